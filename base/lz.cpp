@@ -1,5 +1,7 @@
 #include "base/lz.h"
 
+#include "base/exception.h"
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -39,8 +41,9 @@ std::unique_ptr<T[]> AllocateTable(std::uint64_t count) {
     return std::unique_ptr<T[]>(new T[static_cast<std::size_t>(count)]);
 }
 
+// "file is corrupt: code <code><nextCode>", the two numbers run together.
 [[noreturn]] void ThrowCorruptData(LzCode code, LzCode nextCode) {
-    throw std::runtime_error(": code " + std::to_string(code) + std::to_string(nextCode));
+    throw Exception(1031, ": code " + std::to_string(code) + std::to_string(nextCode));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "base/lz.h"
 
+#include "base/exception.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tests/base/test_module.h"
 
 namespace {
 
@@ -419,6 +423,74 @@ TEST(LzExpand, ZeroFillFormsOneMoreLiteralForNarrowSymbols) {
             }
         }
         EXPECT_TRUE(seen) << "no case for b=" << b;
+    }
+}
+
+TEST(LzExpand, CodeBeyondTheDictionaryIsCorruptData) {
+    struct Case {
+        const char* name;
+        unsigned b;
+        int t;
+        std::vector<std::uint32_t> tokens;  // good codes before the bad one
+        unsigned plainBits;  // what the good codes expand to
+        std::uint32_t badIndex;
+        const char* argument;
+    };
+    // Token k may name codes up to F + k - 1, the entry it defines.
+    const Case cases[] = {
+        {"beyond the next entry", 8, kSystemTable, {'A', 'B', 256, 258, 'C'}, 64, 5, ": code 261260"},
+        {"far beyond", 8, kSystemTable, {'A', 'B', 256, 258, 'C'}, 64, 7, ": code 263260"},
+        {"reference in token 0", 2, kSystemTable, {}, 0, 0, ": code 44"},
+        {"beyond in token 1", 2, kSystemTable, {1}, 2, 1, ": code 54"},
+        // T = 4: codes 2 and 3 are defined by tokens 1 and 2; the value 4
+        // then means "none" and names no string.
+        {"code T of a full dictionary", 1, 1, {1, 0, 1}, 3, 2, ": code 44"},
+    };
+    for (const Case& c : cases) {
+        const std::uint32_t F = 1u << c.b;
+        BitWriter good;
+        for (std::size_t k = 0; k < c.tokens.size(); ++k) PutToken(good, k, c.tokens[k], F, c.b);
+        BitWriter bad = good;
+        bad.Put(1, 1);
+        bad.Put(c.badIndex, RefWidth(c.tokens.size()));
+        bad.Put(0, 1), bad.Put(1, c.b);  // a good literal after it
+
+        mvb::LzExpandBufVar expander(int(c.b), c.t);
+        Bytes output(16, 0xEE);
+        try {
+            expander.Expand(output.data(), std::uint32_t(output.size()), bad.bytes.data(),
+                            std::uint32_t(bad.bytes.size()));
+            ADD_FAILURE() << c.name << ": no exception";
+        } catch (const mvb::Exception& e) {
+            EXPECT_EQ(e.Code(), 1031) << c.name;
+            EXPECT_EQ(e.Arg1(), c.argument) << c.name;
+            EXPECT_EQ(e.Arg2(), "");
+            EXPECT_EQ(e.Arg3(), "");
+        }
+        // The symbols written before the bad token stay in the output, and
+        // nothing else is written.
+        Bytes expected(16, 0xEE);
+        expander.Expand(expected.data(), std::uint32_t(expected.size()), good.bytes.data(),
+                        std::uint32_t(good.bytes.size()));
+        EXPECT_EQ(ReadBits(output, 0, c.plainBits), ReadBits(expected, 0, c.plainBits)) << c.name;
+        for (unsigned bit = c.plainBits; bit < 128; ++bit) {
+            ASSERT_EQ(ReadBits(output, bit, 1), ReadBits(Bytes(16, 0xEE), bit, 1)) << c.name << " bit " << bit;
+        }
+    }
+}
+
+TEST(LzExpand, CorruptDataMessageRunsTheNumbersTogether) {
+    mvb_test::RestoreModuleId();
+    // b = 1: token 0 literal 1, token 1 names code 3 while the next entry
+    // would be code 2.
+    const Bytes stream = {0b00001110};
+    mvb::LzExpandBufVar expander(1, kSystemTable);
+    std::uint8_t output[4] = {};
+    try {
+        expander.Expand(output, sizeof output, stream.data(), std::uint32_t(stream.size()));
+        ADD_FAILURE() << "no exception";
+    } catch (const mvb::Exception& e) {
+        EXPECT_STREQ(e.what(), "tezraljni: fatal error MV1031 - file is corrupt: code 32.");
     }
 }
 
