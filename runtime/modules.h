@@ -124,3 +124,5 @@ namespace tzrt {
 void DestroyRuntimeModules();
 
 }  // namespace tzrt
+
+using tzrt::DestroyRuntimeModules;
