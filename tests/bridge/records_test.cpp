@@ -224,6 +224,17 @@ TEST_F(StringBuffers, ClearEmptiesAndAppendAddsToTheEnd) {
     EXPECT_EQ(BufferText(buffer), "");
 }
 
+TEST_F(Records, JavaTextGivesModifiedUtf8OrANullPointer) {
+    const JavaText none(Env(), nullptr);
+    EXPECT_EQ(none.Pointer(), nullptr);
+    EXPECT_FALSE(none.Failed());
+    jstring string = Env()->NewStringUTF("COM1");
+    const JavaText text(Env(), string);
+    EXPECT_FALSE(text.Failed());
+    EXPECT_STREQ(text.Chars(), "COM1");
+    EXPECT_EQ(text.Pointer(), static_cast<const void*>(text.Chars()));
+}
+
 TEST_F(Records, FailCallClearsAPendingExceptionAndGivesZero) {
     Env()->FindClass("com/morvane/NoSuchClass");
     ASSERT_TRUE(Env()->ExceptionCheck());
