@@ -122,6 +122,14 @@ class SubsystemCallsTest {
         assertArrayEquals(new byte[] {(byte) 0xC3, (byte) 0xA9, (byte) 0xC0, (byte) 0x80}, rt.input(OPEN, 1, 2));
     }
 
+    @Test
+    void openHandsOnALongTextWhole() {
+        rt.setResult(OPEN, 0, 1);
+        String text = "p".repeat(100_000);
+        assertEquals(1, TzJavaApi.TzbOpen2(0, 0, text, 0, 0, null));
+        assertEquals(text, rt.inputText(OPEN, 1, 2));
+    }
+
     static Stream<Arguments> oneValueCalls() {
         return Stream.of(
                 Arguments.of("TzbClose2", 35, (LongToIntFunction) TzJavaApi::TzbClose2),
