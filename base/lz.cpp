@@ -77,19 +77,17 @@ struct LzCodingLoops {
         // Nothing matched yet: the string is the literal itself.
         if (prefix == none) return symbol;
 
+        // A new child takes the highest free slot, so the taken slots are
+        // always the top ones: scanning down, the first free slot ends the
+        // search, and it is the one a new entry gets.
         std::uint64_t* const children = c.childSlots.get() + std::size_t(prefix) * std::size_t(c.slots);
-        std::uint64_t* freeSlot = nullptr;
-        for (std::int32_t j = 0; j < c.slots; ++j) {
+        for (std::int32_t j = c.slots - 1; j >= 0; --j) {
             const std::uint64_t slot = children[j];
             if (slot == none) {
-                freeSlot = children + j;  // the highest free slot is taken
-            } else if ((slot >> 32) == symbol) {
-                return LzCode(slot);
+                place.slot = children + j;
+                return none;
             }
-        }
-        if (freeSlot != nullptr) {
-            place.slot = freeSlot;
-            return none;
+            if ((slot >> 32) == symbol) return LzCode(slot);
         }
 
         // All slots taken: the entry, if any, is among the overflow entries.
