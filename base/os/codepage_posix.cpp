@@ -2,8 +2,7 @@
 // '?' as default character; UTF-8 is decoded with the replacement rules of
 // the Windows decoder: every malformed sequence (stray continuation byte,
 // truncated sequence, overlong form, encoded surrogate, value above
-// U+10FFFF) gives one U+FFFD, and decoding goes on at the first byte that
-// does not fit the sequence.
+// U+10FFFF) gives one U+FFFD.
 #include "base/os/codepage.h"
 
 #include <cstdint>
@@ -67,15 +66,25 @@ char16_t Compose(char16_t base, char16_t mark) {
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // Decodes one sequence at `text` (with `left` bytes available, at least 1)
-// and returns the number of bytes it takes.
+// and returns the number of bytes it takes. The rules of the Windows
+// decoder:
+// - a byte that cannot begin a sequence (80 to C1, F5 to FF) is one
+//   malformed sequence;
+// - a sequence whose length, told by its first byte, runs past the end of
+//   the input is one malformed sequence that takes all the rest;
+// - the first continuation byte joins the sequence before the checks for
+//   overlong forms, surrogates and values above U+10FFFF, so such a start
+//   is one malformed sequence of two bytes;
+// - a byte that is not a continuation byte ends the malformed sequence
+//   before it and is decoded anew.
 std::size_t DecodeOne(const unsigned char* text, std::size_t left, char32_t& out) {
     const unsigned char lead = text[0];
+    out = kReplacement;
     if (lead < 0x80) {
         out = lead;
         return 1;
     }
     std::size_t length;
-    unsigned char low = 0x80, high = 0xBF;  // range of the second byte
     char32_t value;
     if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
@@ -83,29 +92,22 @@ std::size_t DecodeOne(const unsigned char* text, std::size_t left, char32_t& out
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
         value = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0;   // overlong below U+0800
-        if (lead == 0xED) high = 0x9F;  // surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
         value = lead & 0x07;
-        if (lead == 0xF0) low = 0x90;   // overlong below U+10000
-        if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
     } else {
-        out = kReplacement;  // continuation byte, C0, C1 or F5 to FF
         return 1;
     }
+    if (length > left) return left;
     for (std::size_t i = 1; i < length; ++i) {
-        if (i >= left) {
-            out = kReplacement;
-            return i;
+        if (!IsContinuation(text[i])) return i;
+        value = (value << 6) | (text[i] & 0x3F);
+        if (i == 1) {
+            const bool overlong = (length == 3 && value < 0x20) || (length == 4 && value < 0x10);
+            const bool surrogate = length == 3 && value >= 0x360 && value < 0x380;
+            const bool tooHigh = length == 4 && value >= 0x110;
+            if (overlong || surrogate || tooHigh) return 2;
         }
-        const unsigned char byte = text[i];
-        const bool fits = i == 1 ? byte >= low && byte <= high : IsContinuation(byte);
-        if (!fits) {
-            out = kReplacement;
-            return i;
-        }
-        value = (value << 6) | (byte & 0x3F);
     }
     out = value;
     return length;
