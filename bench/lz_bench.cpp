@@ -3,7 +3,7 @@
 // 4096 codes (8-bit symbols, three child slots per code) and expanded back.
 // compress runs as a child process on a file and is timed by the wall
 // clock, start-up included. Every benchmark reports the plain bytes per
-// second in MB/s (10^6 bytes) and the ratio packed / plain.
+// second as "MB=<n>/s" (MB of 10^6 bytes) and the ratio packed / plain.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -146,7 +146,7 @@ void ExpandAll(mvb::LzExpandBufVar& expander, const Packed& packed, Bytes& outpu
 }
 
 void Report(benchmark::State& state, std::size_t plain, std::size_t packed) {
-    state.counters["MB/s"] = benchmark::Counter(double(plain) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MB"] = benchmark::Counter(double(plain) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["ratio"] = double(packed) / double(plain);
 }
 
