@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -185,8 +186,8 @@ void BM_LzExpand(benchmark::State& state, int kind) {
 
 struct TempFile {
     TempFile() {
-        char name[] = "/tmp/lz_bench_XXXXXX";
-        const int fd = mkstemp(name);
+        std::string name = (std::filesystem::temp_directory_path() / "lz_bench_XXXXXX").string();
+        const int fd = mkstemp(name.data());
         if (fd < 0) std::abort();
         close(fd);
         path = name;
