@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 namespace mvb {
 
@@ -48,6 +50,314 @@ std::unique_ptr<T[]> AllocateTable(std::uint64_t count) {
 
 }  // namespace
 
+// --- the coding loops ----------------------------------------------------------
+
+// The coding loops and the operations they call on every symbol. Each loop
+// is written once. Instantiated for LzPack or LzExpand it reaches the data
+// through the virtual operations; instantiated for a buffer class it calls
+// the buffer operations below directly, so they are inlined. The buffer
+// classes take the direct form only when the object is of exactly their
+// class, so an override in a further class is never skipped. The virtual
+// operations of the buffer classes call the same functions.
+struct LzCodingLoops {
+    template <class C>
+    static constexpr bool kDirect = !std::is_same_v<C, LzPack> && !std::is_same_v<C, LzExpand>;
+
+    // Where a new entry for a pair is recorded: a free child slot of its
+    // prefix, or else a free place among the overflow entries.
+    struct Place {
+        std::uint64_t* slot = nullptr;
+        LzCode* overflow = nullptr;
+    };
+
+    // The code of the entry (prefix, symbol), or none; when there is none,
+    // `place` tells where a new entry for the pair is to be recorded.
+    static LzCode Lookup(LzPack& c, LzCode prefix, std::uint8_t symbol, Place& place) {
+        const LzCode none = c.tableSize;
+        // Nothing matched yet: the string is the literal itself.
+        if (prefix == none) return symbol;
+
+        // A new child takes the highest free slot, so the taken slots are
+        // always the top ones: scanning down, the first free slot ends the
+        // search, and it is the one a new entry gets.
+        std::uint64_t* const children = c.childSlots.get() + std::size_t(prefix) * std::size_t(c.slots);
+        for (std::int32_t j = c.slots - 1; j >= 0; --j) {
+            const std::uint64_t slot = children[j];
+            if (slot == none) {
+                place.slot = children + j;
+                return none;
+            }
+            if ((slot >> 32) == symbol) return LzCode(slot);
+        }
+
+        // All slots taken: the entry, if any, is among the overflow entries.
+        const std::uint64_t key = (std::uint64_t(prefix) << 8) | symbol;
+        std::size_t h = std::size_t((key * 0x9E3779B97F4A7C15ull) >> c.overflowShift) & c.overflowMask;
+        for (;; h = (h + 1) & c.overflowMask) {
+            const LzCode x = c.overflow[h];
+            if (x == none) break;
+            if (c.prefixTable[x] == prefix && c.symbolTable[x] == symbol) return x;
+        }
+        place.overflow = c.overflow.get() + h;
+        c.overflowUsed = true;
+        return none;
+    }
+
+    // ORs the low n bits of value into the output at the bit position.
+    static bool PutBits(LzPackBufBase& c, std::uint32_t value, unsigned n) {
+        std::uint8_t* pos = c.outputPos;
+        std::uint64_t v = std::uint64_t(value) << c.bitPos;
+        unsigned total = n + c.bitPos;
+        *pos |= std::uint8_t(v);
+        while (total >= 8) {
+            // A byte is complete only once the position has moved past it,
+            // and the position may never reach the output end.
+            if (++pos == c.outputEnd) {
+                c.outputPos = pos;
+                return false;
+            }
+            total -= 8;
+            v >>= 8;
+            *pos = std::uint8_t(v);
+        }
+        c.outputPos = pos;
+        c.bitPos = total;
+        return true;
+    }
+
+    static bool PutCode(LzPackBufBase& c, LzCode code) {
+        if (c.outputPos >= c.outputEnd) return false;
+        // The flag bit and the value go out as one field of n + 1 bits.
+        if (code >= c.firstCode) {
+            while (c.nextCode > c.firstCode + c.indexCapacity) {
+                c.indexCapacity *= 2;
+                ++c.indexWidth;
+            }
+            return PutBits(c, ((code - c.firstCode) << 1) | 1u, c.indexWidth + 1);
+        }
+        return PutBits(c, code << 1, unsigned(c.symbolBits) + 1);
+    }
+
+    static bool GetSymbol(LzPackBufVar& c, std::uint8_t& symbol) {
+        const std::uint64_t k = c.symbolsRead;
+        if (k == c.inputSymbols) return false;
+        c.symbolsRead = k + 1;
+        if (c.symbolBits == 8) {
+            symbol = c.input[k];
+            return true;
+        }
+        // The field spans at most two bytes; bits past the input read as 0.
+        const std::uint64_t bit = k * std::uint64_t(c.symbolBits);
+        const std::size_t byte = std::size_t(bit / 8);
+        unsigned bits = c.input[byte];
+        if (byte + 1 < c.inputBytes) bits |= unsigned(c.input[byte + 1]) << 8;
+        symbol = std::uint8_t((bits >> (bit % 8)) & (c.firstCode - 1));
+        return true;
+    }
+
+    static bool GetBits(LzExpandBufVar& c, unsigned n, std::uint32_t& value) {
+        while (c.bitCount < n) {
+            if (c.inputPos == c.inputEnd) return false;
+            c.bitBuffer |= std::uint64_t(*c.inputPos++) << c.bitCount;
+            c.bitCount += 8;
+        }
+        value = std::uint32_t(c.bitBuffer & ((std::uint64_t(1) << n) - 1));
+        c.bitBuffer >>= n;
+        c.bitCount -= n;
+        return true;
+    }
+
+    static bool GetCode(LzExpandBufVar& c, LzCode& code) {
+        std::uint32_t flag, value;
+        if (!GetBits(c, 1, flag)) return false;
+        if (flag == 0) {
+            if (!GetBits(c, unsigned(c.symbolBits), value)) return false;
+            code = value;
+            return true;
+        }
+        while (c.nextCode >= c.firstCode + c.indexCapacity) {
+            c.indexCapacity *= 2;
+            ++c.indexWidth;
+        }
+        if (!GetBits(c, c.indexWidth, value)) return false;
+        code = c.firstCode + value;
+        return true;
+    }
+
+    static bool PutSymbol(LzExpandBufVar& c, std::uint8_t symbol) {
+        const std::uint64_t k = c.symbolsWritten;
+        if (k == c.outputCapacity) return false;
+        c.symbolsWritten = k + 1;
+        if (c.symbolBits == 8) {
+            c.output[k] = symbol;
+            return true;
+        }
+        // The field spans at most two bytes; bits past the output are dropped.
+        const std::uint64_t bit = k * std::uint64_t(c.symbolBits);
+        const std::size_t byte = std::size_t(bit / 8);
+        const unsigned shift = unsigned(bit % 8);
+        const unsigned mask = (c.firstCode - 1) << shift;
+        const unsigned bits = unsigned(symbol) << shift;
+        c.output[byte] = std::uint8_t((c.output[byte] & ~mask) | bits);
+        if ((mask >> 8) != 0 && byte + 1 < c.outputBytes) {
+            c.output[byte + 1] = std::uint8_t((c.output[byte + 1] & ~(mask >> 8)) | (bits >> 8));
+        }
+        return true;
+    }
+
+    // Hands the symbols from first to last to PutSymbol in order; false as
+    // soon as the output is full.
+    static bool PutSymbols(LzExpandBufVar& c, const std::uint8_t* first, const std::uint8_t* last) {
+        if (c.symbolBits != 8) {
+            for (; first != last; ++first) {
+                if (!PutSymbol(c, *first)) return false;
+            }
+            return true;
+        }
+        const std::size_t n = std::size_t(last - first);
+        const std::uint64_t written = c.symbolsWritten;
+        const std::size_t room = std::size_t(c.outputCapacity - written);
+        const std::size_t count = n < room ? n : room;
+        std::uint8_t* const out = c.output + written;
+        for (std::size_t i = 0; i < count; ++i) out[i] = first[i];
+        c.symbolsWritten = written + count;
+        return count == n;
+    }
+
+    // The operations as the loops call them.
+    template <class C>
+    static bool NextSymbol(C& c, std::uint8_t& symbol) {
+        if constexpr (kDirect<C>) return GetSymbol(c, symbol); else return c.GetSymbol(symbol);
+    }
+    template <class C>
+    static bool WriteCode(C& c, LzCode code) {
+        if constexpr (kDirect<C>) return PutCode(c, code); else return c.PutCode(code);
+    }
+    template <class C>
+    static bool NextCode(C& c, LzCode& code) {
+        if constexpr (kDirect<C>) return GetCode(c, code); else return c.GetCode(code);
+    }
+    template <class C>
+    static bool WriteSymbol(C& c, std::uint8_t symbol) {
+        if constexpr (kDirect<C>) return PutSymbol(c, symbol); else return c.PutSymbol(symbol);
+    }
+    template <class C>
+    static bool WriteSymbols(C& c, const std::uint8_t* first, const std::uint8_t* last) {
+        if constexpr (kDirect<C>) {
+            return PutSymbols(c, first, last);
+        } else {
+            for (; first != last; ++first) {
+                if (!c.PutSymbol(*first)) return false;
+            }
+            return true;
+        }
+    }
+    template <class C>
+    static void Restart(C& c, bool again) {
+        if constexpr (kDirect<C>) c.C::Restart(again); else c.Restart(again);
+    }
+    template <class C>
+    static bool EndBlock(C& c, bool restart) {
+        if constexpr (kDirect<C>) return c.C::EndBlock(restart); else return c.EndBlock(restart);
+    }
+    template <class C>
+    static void Restart(C& c) {
+        if constexpr (kDirect<C>) c.C::Restart(); else c.Restart();
+    }
+    template <class C>
+    static void EndBlock(C& c) {
+        if constexpr (kDirect<C>) c.C::EndBlock(); else c.EndBlock();
+    }
+
+    template <class C>
+    static void PackSymbols(C& c);
+    template <class C>
+    static void ExpandCodes(C& c);
+};
+
+template <class C>
+void LzCodingLoops::PackSymbols(C& c) {
+    const LzCode none = c.tableSize;
+    Restart(c, false);
+    std::uint8_t symbol;
+    if (NextSymbol(c, symbol)) {
+        do {
+            c.lastSymbol = symbol;
+            Place place;
+            const LzCode found = Lookup(c, c.matchCode, symbol, place);
+            if (found != none) {
+                c.matchCode = found;
+                continue;
+            }
+            if (c.nextCode == c.tableSize) {
+                if (!EndBlock(c, true)) return;
+                Restart(c, true);
+                c.matchCode = symbol;
+                continue;
+            }
+            c.prefixTable[c.nextCode] = c.matchCode;
+            c.symbolTable[c.nextCode] = symbol;
+            if (place.slot != nullptr) {
+                *place.slot = (std::uint64_t(symbol) << 32) | c.nextCode;
+            } else {
+                *place.overflow = c.nextCode;
+            }
+            if (!WriteCode(c, c.matchCode)) {
+                c.matchCode = none;
+                break;
+            }
+            ++c.nextCode;
+            c.matchCode = symbol;
+        } while (NextSymbol(c, symbol));
+    }
+    EndBlock(c, false);
+}
+
+template <class C>
+void LzCodingLoops::ExpandCodes(C& c) {
+    const LzCode F = c.firstCode;
+    const LzCode* const prefixTable = c.prefixTable.get();
+    const std::uint8_t* const symbolTable = c.symbolTable.get();
+    Restart(c);
+    LzCode code;
+    // A reference in the first token names no defined entry: only damaged
+    // data have one, and it is rejected like any other undefined code.
+    if (!NextCode(c, code)) return EndBlock(c);
+    if (code >= c.nextCode) ThrowCorruptData(code, c.nextCode);
+    c.firstSymbol = symbolTable[code];
+    if (!WriteSymbol(c, c.firstSymbol)) return EndBlock(c);
+    c.previous = code;
+
+    std::uint8_t* const stackBottom = c.stack.get() + c.tableSize;
+    while (NextCode(c, code)) {
+        // A code may name the entry about to be defined (nextCode), never
+        // one beyond it, nor the "none" value of a full dictionary.
+        if (code > c.nextCode || code >= c.tableSize) ThrowCorruptData(code, c.nextCode);
+        const LzCode incoming = code;
+        std::uint8_t* top = stackBottom;
+        if (code == c.nextCode) {
+            *--top = c.firstSymbol;
+            code = c.previous;
+        }
+        while (code >= F) {
+            *--top = symbolTable[code];
+            code = prefixTable[code];
+        }
+        c.firstSymbol = symbolTable[code];
+        *--top = c.firstSymbol;
+        if (c.nextCode < c.tableSize) {
+            c.prefixTable[c.nextCode] = c.previous;
+            c.symbolTable[c.nextCode] = c.firstSymbol;
+            ++c.nextCode;
+        }
+        c.previous = incoming;
+        c.stackTop = top;
+        if (!WriteSymbols(c, top, stackBottom)) return EndBlock(c);
+        c.stackTop = stackBottom;
+    }
+    EndBlock(c);
+}
+
 // --- bit fields over 32-bit words ------------------------------------------
 
 std::uint32_t GetBitField(const std::uint32_t* words, std::uint32_t bitOffset, unsigned width) {
@@ -80,7 +390,7 @@ LzPack::LzPack(std::int32_t symbolBits, std::int32_t tableParameter, std::int32_
       nextCode(firstCode),
       slots(slots > 0 ? slots : 0),
       tableSize(CheckedTableSize(symbolBits, tableParameter)),
-      childSlots(AllocateTable<LzCode>(std::uint64_t(tableSize) * std::uint64_t(this->slots))),
+      childSlots(AllocateTable<std::uint64_t>(std::uint64_t(tableSize) * std::uint64_t(this->slots))),
       prefixTable(AllocateTable<LzCode>(tableSize)),
       symbolTable(AllocateTable<std::uint8_t>(tableSize)),
       matchCode(tableSize) {
@@ -88,7 +398,7 @@ LzPack::LzPack(std::int32_t symbolBits, std::int32_t tableParameter, std::int32_
     overflowShift = 64 - (static_cast<unsigned>(tableParameter) + 2);
     overflow = AllocateTable<LzCode>(std::uint64_t(2) * tableSize);
     overflowMask = std::size_t(2) * tableSize - 1;
-    std::fill_n(childSlots.get(), std::size_t(tableSize) * std::size_t(this->slots), tableSize);
+    std::fill_n(childSlots.get(), std::size_t(tableSize) * std::size_t(this->slots), std::uint64_t(tableSize));
     std::fill_n(overflow.get(), overflowMask + 1, tableSize);
     std::fill_n(prefixTable.get(), tableSize, tableSize);
     std::fill_n(symbolTable.get(), tableSize, std::uint8_t(0));
@@ -98,7 +408,7 @@ LzPack::~LzPack() = default;
 
 void LzPack::Restart(bool /*again*/) {
     // Only codes below nextCode can have children in their slots.
-    std::fill_n(childSlots.get(), std::size_t(nextCode) * std::size_t(slots), tableSize);
+    std::fill_n(childSlots.get(), std::size_t(nextCode) * std::size_t(slots), std::uint64_t(tableSize));
     if (overflowUsed) {
         std::fill_n(overflow.get(), overflowMask + 1, tableSize);
         overflowUsed = false;
@@ -116,69 +426,7 @@ bool LzPack::EndBlock(bool /*restart*/) {
     return true;
 }
 
-LzCode LzPack::Lookup(LzCode prefix, std::uint8_t symbol, LzCode*& place) {
-    // Nothing matched yet: the string is the literal itself.
-    if (prefix == tableSize) return symbol;
-
-    LzCode* const children = childSlots.get() + std::size_t(prefix) * std::size_t(slots);
-    LzCode* freeSlot = nullptr;
-    for (std::int32_t j = 0; j < slots; ++j) {
-        const LzCode x = children[j];
-        if (x == tableSize) {
-            freeSlot = children + j;  // the highest free slot is taken
-        } else if (symbolTable[x] == symbol) {
-            return x;
-        }
-    }
-    if (freeSlot != nullptr) {
-        place = freeSlot;
-        return tableSize;
-    }
-
-    // All slots taken: the entry, if any, is among the overflow entries.
-    const std::uint64_t key = (std::uint64_t(prefix) << 8) | symbol;
-    std::size_t h = std::size_t((key * 0x9E3779B97F4A7C15ull) >> overflowShift) & overflowMask;
-    for (;; h = (h + 1) & overflowMask) {
-        const LzCode x = overflow[h];
-        if (x == tableSize) break;
-        if (prefixTable[x] == prefix && symbolTable[x] == symbol) return x;
-    }
-    place = overflow.get() + h;
-    overflowUsed = true;
-    return tableSize;
-}
-
-void LzPack::PackSymbols() {
-    Restart(false);
-    std::uint8_t c;
-    if (GetSymbol(c)) {
-        do {
-            lastSymbol = c;
-            LzCode* place = nullptr;
-            const LzCode found = Lookup(matchCode, c, place);
-            if (found != tableSize) {
-                matchCode = found;
-                continue;
-            }
-            if (nextCode == tableSize) {
-                if (!EndBlock(true)) return;
-                Restart(true);
-                matchCode = c;
-                continue;
-            }
-            prefixTable[nextCode] = matchCode;
-            symbolTable[nextCode] = c;
-            *place = nextCode;
-            if (!PutCode(matchCode)) {
-                matchCode = tableSize;
-                break;
-            }
-            ++nextCode;
-            matchCode = c;
-        } while (GetSymbol(c));
-    }
-    EndBlock(false);
-}
+void LzPack::PackSymbols() { LzCodingLoops::PackSymbols(*this); }
 
 LzPackBufBase::LzPackBufBase(std::int32_t symbolBits, std::int32_t tableParameter, std::int32_t slots)
     : LzPack(symbolBits, tableParameter, slots) {}
@@ -196,34 +444,9 @@ bool LzPackBufBase::EndBlock(bool restart) {
     return true;
 }
 
-bool LzPackBufBase::PutCode(LzCode code) {
-    if (outputPos >= outputEnd) return false;
-    // The flag bit and the value go out as one field of n + 1 bits.
-    if (code >= firstCode) {
-        while (nextCode > firstCode + indexCapacity) {
-            indexCapacity *= 2;
-            ++indexWidth;
-        }
-        return PutBits(((code - firstCode) << 1) | 1u, indexWidth + 1);
-    }
-    return PutBits(code << 1, unsigned(symbolBits) + 1);
-}
+bool LzPackBufBase::PutCode(LzCode code) { return LzCodingLoops::PutCode(*this, code); }
 
-bool LzPackBufBase::PutBits(std::uint32_t value, unsigned n) {
-    std::uint64_t v = std::uint64_t(value) << bitPos;
-    unsigned total = n + bitPos;
-    *outputPos |= std::uint8_t(v);
-    while (total >= 8) {
-        // A byte is complete only once the position has moved past it, and
-        // the position may never reach the output end.
-        if (++outputPos == outputEnd) return false;
-        total -= 8;
-        v >>= 8;
-        *outputPos = std::uint8_t(v);
-    }
-    bitPos = total;
-    return true;
-}
+bool LzPackBufBase::PutBits(std::uint32_t value, unsigned n) { return LzCodingLoops::PutBits(*this, value, n); }
 
 LzPackBufVar::LzPackBufVar(std::int32_t symbolBits, std::int32_t tableParameter, std::int32_t slots)
     : LzPackBufBase(symbolBits, tableParameter, slots) {}
@@ -234,21 +457,7 @@ bool LzPackBufVar::EndBlock(bool restart) {
     return false;
 }
 
-bool LzPackBufVar::GetSymbol(std::uint8_t& symbol) {
-    if (symbolsRead == inputSymbols) return false;
-    if (symbolBits == 8) {
-        symbol = input[symbolsRead++];
-        return true;
-    }
-    // The field spans at most two bytes; bits past the input read as zero.
-    const std::uint64_t bit = symbolsRead * std::uint64_t(symbolBits);
-    const std::size_t byte = std::size_t(bit / 8);
-    unsigned bits = input[byte];
-    if (byte + 1 < inputBytes) bits |= unsigned(input[byte + 1]) << 8;
-    symbol = std::uint8_t((bits >> (bit % 8)) & (firstCode - 1));
-    ++symbolsRead;
-    return true;
-}
+bool LzPackBufVar::GetSymbol(std::uint8_t& symbol) { return LzCodingLoops::GetSymbol(*this, symbol); }
 
 std::uint32_t LzPackBufVar::Pack(void* outputBuffer, const void* inputBuffer, std::uint32_t& length) {
     const std::uint64_t b = std::uint64_t(symbolBits);
@@ -261,7 +470,11 @@ std::uint32_t LzPackBufVar::Pack(void* outputBuffer, const void* inputBuffer, st
     outputEnd = outputStart + length;
     if (length != 0) std::memset(outputStart, 0, length);
 
-    PackSymbols();
+    if (typeid(*this) == typeid(LzPackBufVar)) {
+        LzCodingLoops::PackSymbols(*this);
+    } else {
+        PackSymbols();
+    }
 
     if (outputPos >= outputEnd) return NotShorter;
     length = std::uint32_t(b * symbolsRead / 8);
@@ -298,46 +511,7 @@ void LzExpand::Restart() {
 
 void LzExpand::EndBlock() {}
 
-void LzExpand::ExpandCodes() {
-    Restart();
-    LzCode code;
-    // A reference in the first token names no defined entry: only damaged
-    // data have one, and it is rejected like any other undefined code.
-    if (!GetCode(code)) return EndBlock();
-    if (code >= nextCode) ThrowCorruptData(code, nextCode);
-    firstSymbol = symbolTable[code];
-    if (!PutSymbol(firstSymbol)) return EndBlock();
-    previous = code;
-
-    std::uint8_t* const stackBottom = stack.get() + tableSize;
-    while (GetCode(code)) {
-        // A code may name the entry about to be defined (nextCode), never
-        // one beyond it, nor the "none" value of a full dictionary.
-        if (code > nextCode || code >= tableSize) ThrowCorruptData(code, nextCode);
-        const LzCode incoming = code;
-        std::uint8_t* top = stackBottom;
-        if (code == nextCode) {
-            *--top = firstSymbol;
-            code = previous;
-        }
-        while (code >= firstCode) {
-            *--top = symbolTable[code];
-            code = prefixTable[code];
-        }
-        firstSymbol = symbolTable[code];
-        *--top = firstSymbol;
-        if (nextCode < tableSize) {
-            prefixTable[nextCode] = previous;
-            symbolTable[nextCode] = firstSymbol;
-            ++nextCode;
-        }
-        previous = incoming;
-        for (stackTop = top; stackTop != stackBottom; ++stackTop) {
-            if (!PutSymbol(*stackTop)) return EndBlock();
-        }
-    }
-    EndBlock();
-}
+void LzExpand::ExpandCodes() { LzCodingLoops::ExpandCodes(*this); }
 
 LzExpandBufBase::LzExpandBufBase(std::int32_t symbolBits, std::int32_t tableParameter)
     : LzExpand(symbolBits, tableParameter) {}
@@ -353,54 +527,9 @@ void LzExpandBufVar::Restart() {
     bitBuffer = 0;
 }
 
-bool LzExpandBufVar::GetBits(unsigned n, std::uint32_t& value) {
-    while (bitCount < n) {
-        if (inputPos == inputEnd) return false;
-        bitBuffer |= std::uint64_t(*inputPos++) << bitCount;
-        bitCount += 8;
-    }
-    value = std::uint32_t(bitBuffer & ((std::uint64_t(1) << n) - 1));
-    bitBuffer >>= n;
-    bitCount -= n;
-    return true;
-}
+bool LzExpandBufVar::GetCode(LzCode& code) { return LzCodingLoops::GetCode(*this, code); }
 
-bool LzExpandBufVar::GetCode(LzCode& code) {
-    std::uint32_t flag, value;
-    if (!GetBits(1, flag)) return false;
-    if (flag == 0) {
-        if (!GetBits(unsigned(symbolBits), value)) return false;
-        code = value;
-        return true;
-    }
-    while (nextCode >= firstCode + indexCapacity) {
-        indexCapacity *= 2;
-        ++indexWidth;
-    }
-    if (!GetBits(indexWidth, value)) return false;
-    code = firstCode + value;
-    return true;
-}
-
-bool LzExpandBufVar::PutSymbol(std::uint8_t symbol) {
-    if (symbolsWritten == outputCapacity) return false;
-    if (symbolBits == 8) {
-        output[symbolsWritten++] = symbol;
-        return true;
-    }
-    // The field spans at most two bytes; bits past the output are dropped.
-    const std::uint64_t bit = symbolsWritten * std::uint64_t(symbolBits);
-    const std::size_t byte = std::size_t(bit / 8);
-    const unsigned shift = unsigned(bit % 8);
-    const unsigned mask = (firstCode - 1) << shift;
-    const unsigned bits = unsigned(symbol) << shift;
-    output[byte] = std::uint8_t((output[byte] & ~mask) | bits);
-    if ((mask >> 8) != 0 && byte + 1 < outputBytes) {
-        output[byte + 1] = std::uint8_t((output[byte + 1] & ~(mask >> 8)) | (bits >> 8));
-    }
-    ++symbolsWritten;
-    return true;
-}
+bool LzExpandBufVar::PutSymbol(std::uint8_t symbol) { return LzCodingLoops::PutSymbol(*this, symbol); }
 
 std::uint32_t LzExpandBufVar::Expand(void* outputBuffer, std::uint32_t outputSize, const void* input,
                                      std::uint32_t inputSize) {
@@ -412,7 +541,11 @@ std::uint32_t LzExpandBufVar::Expand(void* outputBuffer, std::uint32_t outputSiz
     inputPos = static_cast<const std::uint8_t*>(input);
     inputEnd = inputPos + inputSize;
 
-    ExpandCodes();
+    if (typeid(*this) == typeid(LzExpandBufVar)) {
+        LzCodingLoops::ExpandCodes(*this);
+    } else {
+        ExpandCodes();
+    }
 
     return std::uint32_t(symbolsWritten * b / 8);
 }

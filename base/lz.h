@@ -24,6 +24,9 @@ namespace mvb {
 // A dictionary code. The value tableSize stands for "none" in every table.
 using LzCode = std::uint32_t;
 
+// The coding loops, written once for any coder class (lz.cpp).
+struct LzCodingLoops;
+
 // Reads the field of `width` bits (0 to 32) that starts at bit `bitOffset`
 // of an array of 32-bit words; bit i is bit (i mod 32) of word (i div 32).
 // A field may span two neighbouring words.
@@ -35,6 +38,8 @@ void SetBitField(std::uint32_t* words, std::uint32_t bitOffset, std::uint32_t va
 
 // The packer's dictionary and coding loop.
 class LzPack {
+    friend struct LzCodingLoops;
+
 public:
     // symbolBits b: 1 to 8. tableParameter t: the dictionary has 2^(t+1)
     // codes; t runs from b - 1 (room for the literals only) to 30. slots:
@@ -65,17 +70,16 @@ protected:
     LzCode nextCode;
     const std::int32_t slots;
     const LzCode tableSize;
-    std::unique_ptr<LzCode[]> childSlots;     // tableSize * slots; slot j of x at x * slots + j
+    // tableSize * slots; slot j of x at x * slots + j. A slot holds a child
+    // code in its low 32 bits and the child's symbol above them, so the
+    // lookup need not visit the symbol table; an empty slot holds none.
+    std::unique_ptr<std::uint64_t[]> childSlots;
     std::unique_ptr<LzCode[]> prefixTable;    // tableSize
     std::unique_ptr<std::uint8_t[]> symbolTable;  // tableSize
     LzCode matchCode;
     std::uint8_t lastSymbol = 0;
 
 private:
-    // The code of the entry (prefix, symbol), or tableSize when there is
-    // none; then `place` tells where a new entry for the pair is recorded.
-    LzCode Lookup(LzCode prefix, std::uint8_t symbol, LzCode*& place);
-
     // Entries of codes whose child slots were all taken, found by a hash of
     // (prefix, symbol) instead of a scan of the whole dictionary. Lookups
     // give the same codes either way; only the speed differs.
@@ -87,6 +91,8 @@ private:
 
 // The token writer over an output buffer.
 class LzPackBufBase : public LzPack {
+    friend struct LzCodingLoops;
+
 public:
     LzPackBufBase(std::int32_t symbolBits, std::int32_t tableParameter, std::int32_t slots);
 
@@ -110,6 +116,8 @@ protected:
 
 // Packs one memory buffer into another.
 class LzPackBufVar : public LzPackBufBase {
+    friend struct LzCodingLoops;
+
 public:
     LzPackBufVar(std::int32_t symbolBits, std::int32_t tableParameter, std::int32_t slots);
 
@@ -135,6 +143,8 @@ private:
 
 // The expander's dictionary and decoding loop.
 class LzExpand {
+    friend struct LzCodingLoops;
+
 public:
     // symbolBits and tableParameter as for LzPack.
     LzExpand(std::int32_t symbolBits, std::int32_t tableParameter);
@@ -176,6 +186,8 @@ public:
 
 // Expands one memory buffer into another.
 class LzExpandBufVar : public LzExpandBufBase {
+    friend struct LzCodingLoops;
+
 public:
     LzExpandBufVar(std::int32_t symbolBits, std::int32_t tableParameter);
 
@@ -192,8 +204,6 @@ protected:
     bool PutSymbol(std::uint8_t symbol) override;
 
 private:
-    bool GetBits(unsigned n, std::uint32_t& value);
-
     const std::uint8_t* inputPos = nullptr;
     const std::uint8_t* inputEnd = nullptr;
     std::uint64_t bitBuffer = 0;

@@ -1,22 +1,20 @@
 # The fuzz target of the LZ codec: a libFuzzer program, built with clang and
-# the address sanitizer from the base library's sources, and run for a
-# bounded time as one CTest entry. Linux build only; skipped when clang++
-# is missing.
+# the address and undefined-behaviour sanitizers, run for a bounded time as
+# one CTest entry. The codec is compiled into the target with clang, so the
+# fuzzer sees its coverage; everything else comes from mvb_base as built.
+# Linux build only; skipped when clang++ is missing.
 if(NOT MVB_WINDOWS)
   find_program(MVB_CLANGXX NAMES clang++)
   if(MVB_CLANGXX)
-    file(GLOB_RECURSE MVB_LZ_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/base/*.cpp)
-    list(FILTER MVB_LZ_FUZZ_SOURCES EXCLUDE REGEX "_win\\.cpp$")
-    file(GLOB_RECURSE MVB_LZ_FUZZ_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/base/*.h)
     set(MVB_LZ_FUZZ ${CMAKE_BINARY_DIR}/bin/lz_fuzz)
+    set(MVB_LZ_FUZZ_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/lz_fuzz.cpp ${CMAKE_SOURCE_DIR}/base/lz.cpp)
     add_custom_command(
       OUTPUT ${MVB_LZ_FUZZ}
       COMMAND ${MVB_CLANGXX} -std=c++17 -O1 -g -Wall -Wextra
               -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-              -I${CMAKE_SOURCE_DIR}
-              ${CMAKE_CURRENT_SOURCE_DIR}/lz_fuzz.cpp ${MVB_LZ_FUZZ_SOURCES}
+              -I${CMAKE_SOURCE_DIR} ${MVB_LZ_FUZZ_SOURCES} $<TARGET_FILE:mvb_base>
               -o ${MVB_LZ_FUZZ} -ldl -pthread
-      DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/lz_fuzz.cpp ${MVB_LZ_FUZZ_SOURCES} ${MVB_LZ_FUZZ_HEADERS}
+      DEPENDS ${MVB_LZ_FUZZ_SOURCES} ${CMAKE_SOURCE_DIR}/base/lz.h mvb_base
       COMMENT "Building the LZ fuzz target with clang"
       VERBATIM)
     add_custom_target(lz_fuzz ALL DEPENDS ${MVB_LZ_FUZZ})

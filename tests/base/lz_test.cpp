@@ -538,4 +538,61 @@ TEST(LzExpand, ObjectsServeManyCallsWithAFreshDictionary) {
     EXPECT_EQ(PackAll(packer, first).packed, a.packed);
 }
 
+// Further classes: their overrides are called, and the stream is the same
+// as with the buffer classes themselves.
+class CountingPacker : public mvb::LzPackBufVar {
+public:
+    using LzPackBufVar::LzPackBufVar;
+    int symbols = 0, codes = 0;
+
+protected:
+    bool GetSymbol(std::uint8_t& symbol) override {
+        ++symbols;
+        return LzPackBufVar::GetSymbol(symbol);
+    }
+    bool PutCode(mvb::LzCode code) override {
+        ++codes;
+        return LzPackBufVar::PutCode(code);
+    }
+};
+
+class CountingExpander : public mvb::LzExpandBufVar {
+public:
+    using LzExpandBufVar::LzExpandBufVar;
+    int codes = 0, symbols = 0;
+
+protected:
+    bool GetCode(mvb::LzCode& code) override {
+        ++codes;
+        return LzExpandBufVar::GetCode(code);
+    }
+    bool PutSymbol(std::uint8_t symbol) override {
+        ++symbols;
+        return LzExpandBufVar::PutSymbol(symbol);
+    }
+};
+
+TEST(LzDerived, OverridesOfFurtherClassesAreCalled) {
+    for (unsigned b : {8u, 3u}) {
+        const Bytes input = WordData(20000, 4);
+        mvb::LzPackBufVar plainPacker(int(b), 9, kSystemSlots);
+        CountingPacker packer(int(b), 9, kSystemSlots);
+        const PackResult expected = PackAll(plainPacker, input);
+        const PackResult r = PackAll(packer, input);
+        ASSERT_NE(r.result, kNotShorter);
+        EXPECT_EQ(r.packed, expected.packed) << "b=" << b;
+        EXPECT_EQ(r.length, expected.length) << "b=" << b;
+        // Every symbol read (one given back at the full dictionary) and one
+        // code per token.
+        EXPECT_EQ(std::uint64_t(packer.symbols), RefEncode(input, b, 9).symbols + 1) << "b=" << b;
+        EXPECT_EQ(packer.codes, (1 << (9 + 1)) - (1 << b) + 1) << "b=" << b;
+
+        CountingExpander expander(int(b), 9);
+        const Bytes part = ExpandTo(expander, r.packed, r.length);
+        EXPECT_EQ(part, Bytes(input.begin(), input.begin() + r.length)) << "b=" << b;
+        EXPECT_GT(expander.symbols, 0);
+        EXPECT_GT(expander.codes, 0);
+    }
+}
+
 }  // namespace
