@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "base/exception.h"
+#include "base/os/platform.h"
 #include "tests/base/test_module.h"
 
 namespace {
@@ -184,16 +187,14 @@ TEST(CalendarConversion, FileTimesOfRecords) {
 }
 
 TEST(CalendarConversion, RecordsThatNameNoMoment) {
-    const SystemTime invalid[] = {
-        Record(1600, 12, 31),   Record(2025, 13, 1),       Record(2025, 0, 1),
-        Record(2025, 1, 0),     Record(2025, 1, 1, 24),    Record(2025, 1, 1, 0, 60),
+    std::vector<SystemTime> invalid = {
+        Record(1600, 12, 31),         Record(2025, 13, 1),          Record(2025, 0, 1),
+        Record(2025, 1, 0),           Record(2025, 1, 1, 24),       Record(2025, 1, 1, 0, 60),
         Record(2025, 1, 1, 0, 0, 60), Record(2025, 1, 1, 0, 0, 0, 1000),
-#ifndef _WIN32
-        // Windows rejects these as well; Wine, which runs the Windows tests
-        // here, takes them.
-        Record(30828, 1, 1),    Record(2025, 2, 29),
-#endif
     };
+    // Windows rejects these as well; Wine, which runs the Windows tests
+    // here, takes them.
+    if (!mvb::os::kWindows) invalid.insert(invalid.end(), {Record(30828, 1, 1), Record(2025, 2, 29)});
     for (const auto& time : invalid) {
         std::uint64_t fileTime = 0;
         EXPECT_FALSE(mvb::os::SystemTimeToFileTime(time, fileTime))

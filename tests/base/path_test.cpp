@@ -1,5 +1,7 @@
 #include "base/path.h"
 
+#include "base/os/platform.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -213,8 +215,8 @@ TEST_F(CurrentDirectoryTest, DisplayPathUsesTheCurrentDirectory) {
     EXPECT_EQ(mvb::CurrentDirectory(), current);
 }
 
-#ifdef _WIN32
 TEST_F(CurrentDirectoryTest, WindowsFormsRelativeToTheCurrentDirectory) {
+    if (!mvb::os::kWindows) GTEST_SKIP() << "drive letters exist on Windows only";
     fs::create_directories("C:\\work");
     fs::current_path("C:\\work");
     EXPECT_EQ(mvb::DisplayPath("C:\\work\\a.ini", 0, 1), "a.ini");
@@ -226,7 +228,6 @@ TEST_F(CurrentDirectoryTest, WindowsFormsRelativeToTheCurrentDirectory) {
     EXPECT_EQ(mvb::CurrentDirectory(), "C:\\work");
     EXPECT_EQ(mvb::SplitPath("C:\\a\\b"), (std::vector<String>{"C:", "a", "b"}));
 }
-#endif
 
 TEST(ProcessFilePath, NamesTheTestProgram) {
     EXPECT_EQ(mvb::FileNamePart(mvb::ProcessFilePath(), false), "base_tests");
