@@ -116,7 +116,7 @@ TEST(Utf8, NarrowTextIsInTheAnsiCodePage) {
     EXPECT_EQ(narrow, "\x41\x80");
     EXPECT_EQ(mvb::FromUtf8<String>(Utf8("\xC3\xA9\xC5\xA1\xE2\x80\x9C", 7)), "\xE9\x9A\x93");
     EXPECT_EQ(mvb::FromUtf8<String>(Utf8("a\xE4\xB8\xADz", 5)), "a?z");
-    EXPECT_EQ(mvb::FromUtf8<String>(Utf8("\xC3\x28", 2)), "?(");
+    EXPECT_EQ(mvb::FromUtf8(Utf8("\xC3\x28", 2)), "?(");
     EXPECT_EQ(Units(mvb::FromUtf8<WideString>(euro)), (std::vector<unsigned>{0x41, 0x20AC}));
 }
 
