@@ -148,8 +148,10 @@ void DateTime::ToLocalTime() {
 String DateTime::FormatIso(bool withT) {
     ToLocalTime();
     char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02u%c%02u:%02u:%02u", localTime.year, localTime.month,
-                  localTime.day, withT ? 'T' : ' ', localTime.hour, localTime.minute, localTime.second);
+    std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02u%c%02u:%02u:%02u", static_cast<unsigned>(localTime.year),
+                  static_cast<unsigned>(localTime.month), static_cast<unsigned>(localTime.day), withT ? 'T' : ' ',
+                  static_cast<unsigned>(localTime.hour), static_cast<unsigned>(localTime.minute),
+                  static_cast<unsigned>(localTime.second));
     return buffer;
 }
 

@@ -188,6 +188,10 @@ TEST_F(CurrentDirectoryTest, FullPathAndCurrentDirectory) {
     EXPECT_EQ(mvb::SplitPath("sub\\file.txt"), expected);
     EXPECT_FALSE(expected.front().empty());
 
+    // The full path must stay below 260 characters.
+    const std::size_t fits = 259 - (current.size() + 1);
+    EXPECT_EQ(mvb::FullPath(String(fits, 'n')).size(), 259u);
+    EXPECT_EQ(mvb::FullPath(String(fits + 1, 'n')), "");
     EXPECT_EQ(mvb::FullPath(String(300, 'n')), "");
 }
 
@@ -206,6 +210,9 @@ TEST_F(CurrentDirectoryTest, SearchFile) {
     EXPECT_TRUE(mvb::IsFile(found));
     EXPECT_EQ(mvb::SearchFile("missing.txt", (root / "sub").string()), "");
     EXPECT_EQ(mvb::SearchFile("missing.txt"), "");
+    // The standard order includes the current directory.
+    fs::current_path(root / "sub");
+    EXPECT_EQ(mvb::SearchFile("file.txt"), found);
 }
 
 TEST_F(CurrentDirectoryTest, DisplayPathUsesTheCurrentDirectory) {

@@ -35,6 +35,9 @@ TEST(Utf8, AssignStopsAtTheFirstZeroByte) {
     EXPECT_STREQ(text.CStr(), "");
     text.Assign("\0x", 2);
     EXPECT_EQ(text.Length(), 0u);
+    text.Assign("abc", 3);
+    text.Assign(text.CStr() + 1, text.Length() - 1);
+    EXPECT_STREQ(text.CStr(), "bc");
 }
 
 TEST(Utf8, EmptySourceGivesNothing) {
