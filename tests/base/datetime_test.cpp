@@ -145,6 +145,21 @@ TEST_F(DateTimeTest, NotSetAndUnconvertible) {
     DateTime tooLate(0x8000000000000000ull, 0);
     EXPECT_EQ(FailureOf([&] { tooLate.ToLocalTime(); }),
               "tezraljni: fatal error MV1313 - Invalid date/time: conversion fail.");
+    // A bias that would carry the moment outside the file-time range fails
+    // instead of wrapping around.
+    DateTime beforeFirst(0, -60);
+    EXPECT_EQ(FailureOf([&] { beforeFirst.ToLocalTime(); }),
+              "tezraljni: fatal error MV1313 - Invalid date/time: conversion fail.");
+    DateTime wrapping(0xFFFFFFFFFFFFFFFFull - 10, 60);
+    EXPECT_EQ(FailureOf([&] { wrapping.ToLocalTime(); }),
+              "tezraljni: fatal error MV1313 - Invalid date/time: conversion fail.");
+    DateTime firstLocal(Record(1601, 1, 1, 0, 30), 60);
+    EXPECT_EQ(FailureOf([&] { firstLocal.ToFileTime(); }),
+              "tezraljni: fatal error MV1313 - Invalid date/time: 1601-01-01 00:30:00.");
+    EXPECT_FALSE(firstLocal.IsFileTimeValid());
+    DateTime firstUtc(Record(1601, 1, 1, 1, 0), 60);
+    firstUtc.ToFileTime();
+    EXPECT_EQ(firstUtc.FileTime(), 0u);
 }
 
 struct CalendarCase {
