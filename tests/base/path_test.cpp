@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DisplayCase{"\\work\\a.ini", 0, 1, "a.ini"},
                       DisplayCase{"sub\\a.ini", 0, 1, "sub\\a.ini"},
                       DisplayCase{"\\\\srv\\work\\a", 0, 1, "\\\\srv\\work\\a"},
-                      DisplayCase{"/work/a", 0, 1, "/work/a"},
+                      DisplayCase{"/data/a", 0, 1, "/data/a"},
                       DisplayCase{"C:\\work\\a.ini", 0, 0, "C:\\work\\a.ini"},
                       DisplayCase{"C:\\my files\\a.ini", 0, 0, "\"C:\\my files\\a.ini\""},
                       DisplayCase{"C:\\my files\\a.ini", 0, 2, "C:\\my files\\a.ini"},
