@@ -155,6 +155,8 @@ TEST(DisplayPath, DriveRootAsCurrentDirectory) {
     // Without a drive letter the path does not qualify for the drive root.
     EXPECT_EQ(mvb::DisplayPathWith("\\a.ini", 0, 1, "C:\\", noDrive), "\\a.ini");
     EXPECT_EQ(mvb::DisplayPathWith("C:\\", 0, 1, "C:\\", noDrive), ".");
+    // A server path is never taken relative to the current directory.
+    EXPECT_EQ(mvb::DisplayPathWith("\\\\srv\\a", 0, 1, "C:\\", noDrive), "\\\\srv\\a");
 }
 
 // Changes the current directory for one test and puts it back.
