@@ -28,7 +28,6 @@ constexpr std::uint32_t kErrorTableTooLarge = 12;
 
 constexpr std::size_t kMaxEntries = 10;
 constexpr std::size_t kExtMemPortSize = 64;  // the port text is cut to 63 bytes
-constexpr std::size_t kOpenEntryResultSize = 80;
 
 struct TZBBOXCONFIG {
     std::uint32_t flCtrl;
