@@ -226,11 +226,20 @@ class BoxesTest {
                 Arguments.of("TzbQueryEntry2", QUERY_ENTRY, 2, (TableCall) d -> TzJavaApi.TzbQueryEntry2(1, 0, d)));
     }
 
-    static Stream<Arguments> tableFormsAndArrays() {
-        return tableForms().flatMap(form -> Stream.of(-1, 0, 3, 9).map(length -> {
+    /** Each entry-table form with each array length (-1: a null array). */
+    static Stream<Arguments> tableFormsWith(int... lengths) {
+        return tableForms().flatMap(form -> java.util.Arrays.stream(lengths).mapToObj(length -> {
             Object[] a = form.get();
             return Arguments.of(a[0], a[1], a[2], a[3], length);
         }));
+    }
+
+    static Stream<Arguments> tableFormsAndArrays() {
+        return tableFormsWith(-1, 0, 3, 9);
+    }
+
+    static Stream<Arguments> tableFormsAndLongArrays() {
+        return tableFormsWith(10, 12);
     }
 
     @ParameterizedTest(name = "{0}, array of {4}")
@@ -252,14 +261,14 @@ class BoxesTest {
         }
     }
 
-    @ParameterizedTest(name = "{0}")
-    @MethodSource("tableForms")
+    @ParameterizedTest(name = "{0}, array of {4}")
+    @MethodSource("tableFormsAndLongArrays")
     void entryTableFillsTheNullElementsOfATenElementArrayAndKeepsTheRest(String name, int entry, int arg,
-                                                                          TableCall call) {
+                                                                          TableCall call, int length) {
         rt.setResult(entry, 0, 1);
         rt.setOutput(entry, 0, arg, entryTable(5, 6, 2));
         TzJavaApi.TZBBOXDATA data = new TzJavaApi.TZBBOXDATA();
-        TzJavaApi.TZBBOXENTRY[] mine = new TzJavaApi.TZBBOXENTRY[12];
+        TzJavaApi.TZBBOXENTRY[] mine = new TzJavaApi.TZBBOXENTRY[length];
         TzJavaApi.TZBBOXENTRY first = new TzJavaApi.TZBBOXENTRY();
         TzJavaApi.TZBBOXENTRY third = new TzJavaApi.TZBBOXENTRY();
         third.ulData2 = 77;
@@ -272,7 +281,7 @@ class BoxesTest {
         assertEntry(0, first);
         assertEntry(1, mine[1]);
         assertEquals(77, third.ulData2);
-        for (int i = 3; i < 12; i++) {
+        for (int i = 3; i < length; i++) {
             assertNull(mine[i]);
         }
         assertEquals(5, data.flCtrl);
