@@ -1,6 +1,5 @@
 package com.morvane.test;
 
-import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertNotSame;
@@ -111,8 +110,7 @@ class BoxesTest {
         assertEquals(0xABCDEF, Le.u32(handed, 0));
         assertEquals(0xFFFE, Le.u16(handed, 4));
         assertEquals(3, Le.u16(handed, 6));
-        assertArrayEquals(new byte[20], rt.input(LIST_BOX, 1, 4));
-        assertEquals(20, rt.argument(LIST_BOX, 1, 5));
+        Calls.assertZeroedBuffer(rt, LIST_BOX, 4, 20);
     }
 
     /** A form of TzbListBox2 that names its port, called with control and port arguments. */
@@ -151,8 +149,7 @@ class BoxesTest {
         TzJavaApi.TZBBOXDATA data = new TzJavaApi.TZBBOXDATA();
         assertEquals(300, TzJavaApi.TzbListBox2(1, 0x1, 0, "COM1", serial(2), data));
         assertEquals(0x1, rt.argument(LIST_BOX, 1, 1));
-        assertArrayEquals(new byte[208], rt.input(LIST_BOX, 1, 4));
-        assertEquals(208, rt.argument(LIST_BOX, 1, 5));
+        Calls.assertZeroedBuffer(rt, LIST_BOX, 4, 208);
         assertEquals(0x80000001L, data.flCtrl);
         assertEquals(-1, data.usVersion);
         assertEquals(1, data.cEntry);
@@ -229,11 +226,20 @@ class BoxesTest {
                 Arguments.of("TzbQueryEntry2", QUERY_ENTRY, 2, (TableCall) d -> TzJavaApi.TzbQueryEntry2(1, 0, d)));
     }
 
-    static Stream<Arguments> tableFormsAndArrays() {
-        return tableForms().flatMap(form -> Stream.of(-1, 0, 3, 9).map(length -> {
+    /** Each entry-table form with each array length (-1: a null array). */
+    static Stream<Arguments> tableFormsWith(int... lengths) {
+        return tableForms().flatMap(form -> java.util.Arrays.stream(lengths).mapToObj(length -> {
             Object[] a = form.get();
             return Arguments.of(a[0], a[1], a[2], a[3], length);
         }));
+    }
+
+    static Stream<Arguments> tableFormsAndArrays() {
+        return tableFormsWith(-1, 0, 3, 9);
+    }
+
+    static Stream<Arguments> tableFormsAndLongArrays() {
+        return tableFormsWith(10, 12);
     }
 
     @ParameterizedTest(name = "{0}, array of {4}")
@@ -255,14 +261,14 @@ class BoxesTest {
         }
     }
 
-    @ParameterizedTest(name = "{0}")
-    @MethodSource("tableForms")
+    @ParameterizedTest(name = "{0}, array of {4}")
+    @MethodSource("tableFormsAndLongArrays")
     void entryTableFillsTheNullElementsOfATenElementArrayAndKeepsTheRest(String name, int entry, int arg,
-                                                                          TableCall call) {
+                                                                          TableCall call, int length) {
         rt.setResult(entry, 0, 1);
         rt.setOutput(entry, 0, arg, entryTable(5, 6, 2));
         TzJavaApi.TZBBOXDATA data = new TzJavaApi.TZBBOXDATA();
-        TzJavaApi.TZBBOXENTRY[] mine = new TzJavaApi.TZBBOXENTRY[12];
+        TzJavaApi.TZBBOXENTRY[] mine = new TzJavaApi.TZBBOXENTRY[length];
         TzJavaApi.TZBBOXENTRY first = new TzJavaApi.TZBBOXENTRY();
         TzJavaApi.TZBBOXENTRY third = new TzJavaApi.TZBBOXENTRY();
         third.ulData2 = 77;
@@ -275,7 +281,7 @@ class BoxesTest {
         assertEntry(0, first);
         assertEntry(1, mine[1]);
         assertEquals(77, third.ulData2);
-        for (int i = 3; i < 12; i++) {
+        for (int i = 3; i < length; i++) {
             assertNull(mine[i]);
         }
         assertEquals(5, data.flCtrl);
@@ -316,8 +322,7 @@ class BoxesTest {
         assertEquals(208, TzJavaApi.TzbQueryEntry2(TWO_TO_32 + 8, 0x1, new TzJavaApi.TZBBOXDATA()));
         assertEquals(8, rt.argument(QUERY_ENTRY, 1, 0));
         assertEquals(0x21, rt.argument(QUERY_ENTRY, 1, 1));
-        assertArrayEquals(new byte[208], rt.input(QUERY_ENTRY, 1, 2));
-        assertEquals(208, rt.argument(QUERY_ENTRY, 1, 3));
+        Calls.assertZeroedBuffer(rt, QUERY_ENTRY, 2, 208);
 
         for (int call = 2; call <= 3; call++) {
             TzJavaApi.TZBBOXDATA data = new TzJavaApi.TZBBOXDATA();
@@ -336,8 +341,7 @@ class BoxesTest {
         TzJavaApi.TZBBOXENTRY entry = new TzJavaApi.TZBBOXENTRY();
         assertEquals(-1L, TzJavaApi.TzbQueryEntry2(3, 0x2, entry));
         assertEquals(0x12, rt.argument(QUERY_ENTRY, 1, 1));
-        assertArrayEquals(new byte[20], rt.input(QUERY_ENTRY, 1, 2));
-        assertEquals(20, rt.argument(QUERY_ENTRY, 1, 3));
+        Calls.assertZeroedBuffer(rt, QUERY_ENTRY, 2, 20);
         assertEntry(0, entry);
     }
 
@@ -363,8 +367,7 @@ class BoxesTest {
         assertEquals(80, TzJavaApi.TzbQueryEntry2(1, 0x33, entry));
 
         assertEquals(0x33, rt.argument(QUERY_ENTRY, 1, 1));
-        assertArrayEquals(new byte[80], rt.input(QUERY_ENTRY, 1, 2));
-        assertEquals(80, rt.argument(QUERY_ENTRY, 1, 3));
+        Calls.assertZeroedBuffer(rt, QUERY_ENTRY, 2, 80);
         assertEquals(0xFFFFFFFFL, entry.flCtrl);
         assertEquals(0x80000000L, entry.htzbsys);
         assertEquals(-1, entry.lPort);
@@ -468,7 +471,7 @@ class BoxesTest {
     void missingObjectsAndShortArraysAreRefusedBeforeTheRuntimeIsCalled(String name, int entry,
                                                                          LongSupplier call) {
         rt.setResult(entry, 0, 1);
-        Refusal.assertRefused(rt, entry, call);
+        Calls.assertRefused(rt, entry, call);
     }
 
     @Test

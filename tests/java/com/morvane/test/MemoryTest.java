@@ -59,8 +59,7 @@ class MemoryTest {
         assertEquals(-1L, TzJavaApi.TzbReadMem(TWO_TO_32 + 7, array, 3));
         assertArrayEquals(new byte[] {1, 2, 3, 9, 9}, array);
         assertEquals(7, rt.argument(READ, 1, 0));
-        assertArrayEquals(new byte[3], rt.input(READ, 1, 1));
-        assertEquals(3, rt.argument(READ, 1, 2));
+        Calls.assertZeroedBuffer(rt, READ, 1, 3);
     }
 
     @Test
@@ -130,7 +129,7 @@ class MemoryTest {
     void negativeSizesAndNullArraysAreRefusedBeforeTheRuntimeIsCalled(String name, int entry, byte[] array,
                                                                      int size) {
         rt.setResult(entry, 0, 1);
-        Refusal.assertRefused(rt, entry, () -> entry == READ
+        Calls.assertRefused(rt, entry, () -> entry == READ
                 ? TzJavaApi.TzbReadMem(1, array, size)
                 : TzJavaApi.TzbWriteMem(1, array, size));
     }

@@ -72,8 +72,7 @@ class MonitorTest {
 
         assertEquals(2, rt.argument(SERVER, 1, 0));
         assertEquals(0x80001, rt.argument(SERVER, 1, 1));
-        assertArrayEquals(new byte[548], rt.input(SERVER, 1, 2));
-        assertEquals(548, rt.argument(SERVER, 1, 3));
+        Calls.assertZeroedBuffer(rt, SERVER, 2, 548);
 
         assertEquals(0xFFFFFFFFL, server.ulCtrl);
         assertEquals(0x80000000L, server.idUpdate);
@@ -91,7 +90,7 @@ class MonitorTest {
     @ValueSource(longs = {0x10, 0xFFFFFFFFL})
     void serverWithBit10IsTheWrongFormAndLeavesError4(long control) {
         rt.setResult(SERVER, 0, 548);
-        Refusal.assertRefused(rt, SERVER, () -> TzJavaApi.TzmQueryNetServer(1, control, server()));
+        Calls.assertRefused(rt, SERVER, () -> TzJavaApi.TzmQueryNetServer(1, control, server()));
     }
 
     @ParameterizedTest(name = "result {0}")
@@ -154,8 +153,7 @@ class MonitorTest {
         map.abMap = new byte[] {1, 1, 1, 1, 1, 1};
         assertEquals(600, TzJavaApi.TzmQueryNetServer(TWO_TO_32 + 1, 0x10, map));
         assertEquals(0x10, rt.argument(SERVER, 1, 1));
-        assertArrayEquals(new byte[212], rt.input(SERVER, 1, 2));
-        assertEquals(212, rt.argument(SERVER, 1, 3));
+        Calls.assertZeroedBuffer(rt, SERVER, 2, 212);
         assertEquals(0xFFFFFFFFL, map.ulCtrl);
         assertEquals(7, map.idUpdate);
         assertArrayEquals(new byte[] {(byte) 0xF8, (byte) 0xF9, (byte) 0xFA, (byte) 0xFB, 1, 1}, map.abMap);
@@ -166,7 +164,7 @@ class MonitorTest {
         rt.setResult(SERVER, 0, 1);
         TzJavaApi.TZMCLUSTERMAP map = new TzJavaApi.TZMCLUSTERMAP();
         map.abMap = new byte[4];
-        Refusal.assertRefused(rt, SERVER, () -> TzJavaApi.TzmQueryNetServer(1, 0xFFFFFFEFL, map));
+        Calls.assertRefused(rt, SERVER, () -> TzJavaApi.TzmQueryNetServer(1, 0xFFFFFFEFL, map));
     }
 
     // -----------------------------------------------------------------
@@ -222,8 +220,7 @@ class MonitorTest {
         assertEquals(1, rt.argument(CLUSTER, 1, 0));
         assertEquals(0x80002, rt.argument(CLUSTER, 1, 1));
         assertEquals(0xFFFFFFFFL, rt.argument(CLUSTER, 1, 2));
-        assertArrayEquals(new byte[236], rt.input(CLUSTER, 1, 3));
-        assertEquals(236, rt.argument(CLUSTER, 1, 4));
+        Calls.assertZeroedBuffer(rt, CLUSTER, 3, 236);
 
         assertEquals(0x80000000L, list.ulCtrl);
         assertEquals(0xFFFFFFFFL, list.idUpdate);
@@ -258,7 +255,7 @@ class MonitorTest {
     @Test
     void clusterListWithBit10IsTheWrongForm() {
         rt.setResult(CLUSTER, 0, 236);
-        Refusal.assertRefused(rt, CLUSTER, () -> TzJavaApi.TzmQueryNetCluster(1, 0x10, 0, clusters(3)));
+        Calls.assertRefused(rt, CLUSTER, () -> TzJavaApi.TzmQueryNetCluster(1, 0x10, 0, clusters(3)));
     }
 
     @ParameterizedTest(name = "result {0}")
@@ -318,13 +315,12 @@ class MonitorTest {
         assertEquals(4, rt.argument(CLUSTER, 1, 0));
         assertEquals(0x10, rt.argument(CLUSTER, 1, 1));
         assertEquals(6, rt.argument(CLUSTER, 1, 2));
-        assertArrayEquals(new byte[220], rt.input(CLUSTER, 1, 3));
-        assertEquals(220, rt.argument(CLUSTER, 1, 4));
+        Calls.assertZeroedBuffer(rt, CLUSTER, 3, 220);
 
         assertEquals(0, TzJavaApi.TzmQueryNetCluster(1, 0x10, 0, map));
         assertEquals(5, TzJavaApi.TzbGetLastError());
 
-        Refusal.assertRefused(rt, CLUSTER, () -> TzJavaApi.TzmQueryNetCluster(1, 0, 0, map));
+        Calls.assertRefused(rt, CLUSTER, () -> TzJavaApi.TzmQueryNetCluster(1, 0, 0, map));
     }
 
     // -----------------------------------------------------------------
@@ -344,8 +340,7 @@ class MonitorTest {
         assertEquals(2, rt.argument(USER, 1, 1));
         assertEquals(3, rt.argument(USER, 1, 2));
         assertEquals(0xFFFFFFFCL, rt.argument(USER, 1, 3));
-        assertArrayEquals(new byte[284], rt.input(USER, 1, 4));
-        assertEquals(284, rt.argument(USER, 1, 5));
+        Calls.assertZeroedBuffer(rt, USER, 4, 284);
     }
 
     @Test
@@ -434,7 +429,7 @@ class MonitorTest {
     void missingObjectsAndShortArraysAreRefusedBeforeTheRuntimeIsCalled(String name, int entry,
                                                                          LongSupplier call) {
         rt.setResult(entry, 0, 1);
-        Refusal.assertRefused(rt, entry, call);
+        Calls.assertRefused(rt, entry, call);
     }
 
     @Test

@@ -1,6 +1,5 @@
 package com.morvane.test;
 
-import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNull;
 
@@ -27,10 +26,6 @@ class SystemTest {
     void reset() {
         rt.reset();
         Probe.ext().reset();
-    }
-
-    static byte[] ascii(String text) {
-        return text.getBytes(StandardCharsets.ISO_8859_1);
     }
 
     static void assertVersion(TzJavaApi.TZBVERSION v, int version, int sub, int build, int count, int year,
@@ -69,7 +64,7 @@ class SystemTest {
     @Test
     void queryInfoVersionRecordWithBothLowBitsLeavesError4WithoutACall() {
         rt.setResult(QUERY_INFO, 0, 16);
-        Refusal.assertRefused(rt, QUERY_INFO, () -> TzJavaApi.TzbQueryInfo2(1, 0x13, new TzJavaApi.TZBVERSION()));
+        Calls.assertRefused(rt, QUERY_INFO, () -> TzJavaApi.TzbQueryInfo2(1, 0x13, new TzJavaApi.TZBVERSION()));
     }
 
     @Test
@@ -90,14 +85,13 @@ class SystemTest {
         assertVersion(version, 0xFFFF, 2, 0x8000, 4, 2024, 0xFF, 31, 0xFFFFFFFFL);
         assertEquals(2, rt.argument(QUERY_INFO, 1, 0));
         assertEquals(0x12, rt.argument(QUERY_INFO, 1, 1));
-        assertArrayEquals(new byte[16], rt.input(QUERY_INFO, 1, 2));
-        assertEquals(16, rt.argument(QUERY_INFO, 1, 3));
+        Calls.assertZeroedBuffer(rt, QUERY_INFO, 2, 16);
     }
 
     @Test
     void queryInfoTextFormExchangesTheText() {
         rt.setResult(QUERY_INFO, 0, 7);
-        rt.setOutput(QUERY_INFO, 0, 2, ascii("runtime 8.1\0"));
+        rt.setOutput(QUERY_INFO, 0, 2, Calls.ascii("runtime 8.1\0"));
         StringBuffer buffer = new StringBuffer("ask");
         assertEquals(7, TzJavaApi.TzbQueryInfo2(1, 0x1, buffer));
         assertEquals("runtime 8.1", buffer.toString());
@@ -117,7 +111,7 @@ class SystemTest {
 
     @Test
     void queryInfoTextFormThatFailsLeavesTheBufferEmpty() {
-        rt.setOutput(QUERY_INFO, 0, 2, ascii("ignored\0"));
+        rt.setOutput(QUERY_INFO, 0, 2, Calls.ascii("ignored\0"));
         StringBuffer buffer = new StringBuffer("ask");
         assertEquals(0, TzJavaApi.TzbQueryInfo2(1, 0, buffer));
         assertEquals("", buffer.toString());
@@ -138,7 +132,7 @@ class SystemTest {
     @MethodSource("queryInfoWrongOutputs")
     void queryInfoRefusesAnOutputThatDoesNotFitTheForm(String name, long control, Object out) {
         rt.setResult(QUERY_INFO, 0, 16);
-        Refusal.assertRefused(rt, QUERY_INFO, () -> TzJavaApi.TzbQueryInfo2(1, control, out));
+        Calls.assertRefused(rt, QUERY_INFO, () -> TzJavaApi.TzbQueryInfo2(1, control, out));
     }
 
     // -----------------------------------------------------------------
@@ -173,7 +167,7 @@ class SystemTest {
     void querySystemAppendsTheServerNameToWhatTheBufferHeld() {
         rt.setResult(QUERY_SYSTEM, 0, 64);
         rt.setOutput(QUERY_SYSTEM, 0, 2, systemRecord());
-        rt.setOutputText(QUERY_SYSTEM, 0, 2, 8, ascii("KEYSERVER"));
+        rt.setOutputText(QUERY_SYSTEM, 0, 2, 8, Calls.ascii("KEYSERVER"));
         TzJavaApi.TZBSYSTEM system = new TzJavaApi.TZBSYSTEM();
         system.pszServerName = new StringBuffer("server: ");
         assertEquals(64, TzJavaApi.TzbQuerySystem2(TWO_TO_32 + 3, 0x7, system, 99));
@@ -187,8 +181,7 @@ class SystemTest {
         assertEquals((short) 0xFFF5, system.usReserved1);
         assertEquals(3, rt.argument(QUERY_SYSTEM, 1, 0));
         assertEquals(0x7, rt.argument(QUERY_SYSTEM, 1, 1));
-        assertArrayEquals(new byte[64], rt.input(QUERY_SYSTEM, 1, 2));
-        assertEquals(64, rt.argument(QUERY_SYSTEM, 1, 3));
+        Calls.assertZeroedBuffer(rt, QUERY_SYSTEM, 2, 64);
     }
 
     @Test
@@ -201,7 +194,7 @@ class SystemTest {
         assertEquals("kept", noText.pszServerName.toString());
         assertEquals((short) 0xFFF5, noText.usReserved1);
 
-        rt.setOutputText(QUERY_SYSTEM, 0, 2, 8, ascii("KEYSERVER"));
+        rt.setOutputText(QUERY_SYSTEM, 0, 2, 8, Calls.ascii("KEYSERVER"));
         TzJavaApi.TZBSYSTEM noBuffer = new TzJavaApi.TZBSYSTEM();
         assertEquals(1, TzJavaApi.TzbQuerySystem2(1, 0, noBuffer, 0));
         assertNull(noBuffer.pszServerName);
@@ -213,7 +206,7 @@ class SystemTest {
     void querySystemOpenedEntryAppendsThePortTextWithoutClearing() {
         rt.setResult(QUERY_SYSTEM, 0, 80);
         rt.setOutput(QUERY_SYSTEM, 0, 2, Le.record(80, 1, 2, 0xFFFFFFFEL));
-        rt.setOutputText(QUERY_SYSTEM, 0, 2, 16, ascii("COM9"));
+        rt.setOutputText(QUERY_SYSTEM, 0, 2, 16, Calls.ascii("COM9"));
         TzJavaApi.TZBOPENENTRY entry = new TzJavaApi.TZBOPENENTRY();
         entry.pszPort = new StringBuffer("old ");
         assertEquals(80, TzJavaApi.TzbQuerySystem2(1, 0x5, entry, 0));
@@ -222,14 +215,13 @@ class SystemTest {
         assertEquals(2, entry.htzbsys);
         assertEquals(-2, entry.lPort);
         assertEquals(0x5, rt.argument(QUERY_SYSTEM, 1, 1));
-        assertArrayEquals(new byte[80], rt.input(QUERY_SYSTEM, 1, 2));
-        assertEquals(80, rt.argument(QUERY_SYSTEM, 1, 3));
+        Calls.assertZeroedBuffer(rt, QUERY_SYSTEM, 2, 80);
     }
 
     @Test
     void querySystemTextFormExchangesTheTextAndCallsEvenWithoutABuffer() {
         rt.setResult(QUERY_SYSTEM, 0, 2);
-        rt.setOutput(QUERY_SYSTEM, 0, 2, ascii("net\0"));
+        rt.setOutput(QUERY_SYSTEM, 0, 2, Calls.ascii("net\0"));
         StringBuffer buffer = new StringBuffer("in");
         assertEquals(2, TzJavaApi.TzbQuerySystem2(1, 0, (Object) buffer, 0));
         assertEquals("net", buffer.toString());
@@ -301,6 +293,6 @@ class SystemTest {
     @MethodSource("refusedCalls")
     void missingOrWrongObjectsAreRefusedBeforeTheRuntimeIsCalled(String name, int entry, LongSupplier call) {
         rt.setResult(entry, 0, 1);
-        Refusal.assertRefused(rt, entry, call);
+        Calls.assertRefused(rt, entry, call);
     }
 }
