@@ -26,40 +26,8 @@ constexpr std::uint32_t kQueryOneEntry = 0x10;  // TzbQueryEntry2: one entry
 // The runtime's code for an entry table larger than the buffer.
 constexpr std::uint32_t kErrorTableTooLarge = 12;
 
-constexpr std::size_t kMaxEntries = 10;
+constexpr std::size_t kMaxEntries = kTzbMaxEntries;
 constexpr std::size_t kExtMemPortSize = 64;  // the port text is cut to 63 bytes
-
-struct TZBBOXCONFIG {
-    std::uint32_t flCtrl;
-    std::uint16_t usVersion;
-    std::uint16_t usReserved;
-    std::uint32_t ulProgramCount;
-    std::uint32_t ulConfig;
-    std::uint16_t usExtMemSize;
-    std::uint16_t usAsicBuild;
-};
-static_assert(sizeof(TZBBOXCONFIG) == 20 && offsetof(TZBBOXCONFIG, ulProgramCount) == 8 &&
-                  offsetof(TZBBOXCONFIG, ulConfig) == 12 && offsetof(TZBBOXCONFIG, usExtMemSize) == 16 &&
-                  offsetof(TZBBOXCONFIG, usAsicBuild) == 18,
-              "TZBBOXCONFIG layout");
-
-struct TZBBOXDATA {
-    std::uint32_t flCtrl;
-    std::uint16_t usVersion;
-    std::uint16_t cEntry;
-    TZBBOXENTRY atzbbxe[kMaxEntries];
-};
-static_assert(sizeof(TZBBOXDATA) == 208 && offsetof(TZBBOXDATA, cEntry) == 6 && offsetof(TZBBOXDATA, atzbbxe) == 8,
-              "TZBBOXDATA layout");
-
-struct TZBEXTMEM {
-    std::uint16_t fsCtrl;
-    std::uint16_t iPage;
-    std::uint8_t abSignature[8];
-    std::uint8_t abData[32];
-};
-static_assert(sizeof(TZBEXTMEM) == 44 && offsetof(TZBEXTMEM, abSignature) == 4 && offsetof(TZBEXTMEM, abData) == 12,
-              "TZBEXTMEM layout");
 
 constexpr FieldSpec kBoxConfigFields[] = {{"flCtrl", "J"},         {"usVersion", "S"}, {"usReserved", "S"},
                                           {"ulProgramCount", "J"}, {"ulConfig", "J"},  {"usExtMemSize", "S"},

@@ -21,34 +21,7 @@ constexpr std::uint32_t kPortControlMask = 0x1 | 0x8;
 constexpr std::uint32_t kQueryPortName = 0x10;
 constexpr std::uint32_t kQueryPortText = 0x20;
 
-constexpr std::size_t kMaxBoxes = 10;
-
-struct TZBBOXLIST {
-    std::uint32_t flCtrl;
-    std::uint16_t cBox;
-    std::uint16_t usReserved;
-    TZBSERIAL atzbsr[kMaxBoxes];
-};
-static_assert(sizeof(TZBBOXLIST) == 88, "TZBBOXLIST is 88 bytes");
-static_assert(offsetof(TZBBOXLIST, cBox) == 4 && offsetof(TZBBOXLIST, usReserved) == 6 &&
-                  offsetof(TZBBOXLIST, atzbsr) == 8,
-              "TZBBOXLIST layout");
-
-struct TZBPORTNAME {
-    std::uint32_t flCtrl;
-    std::uint32_t lPort;
-    const char* pszPort;  // owned by the runtime
-    std::uint8_t rest[32];
-};
-static_assert(sizeof(TZBPORTNAME) == 48 && offsetof(TZBPORTNAME, lPort) == 4 &&
-                  offsetof(TZBPORTNAME, pszPort) == 8,
-              "TZBPORTNAME layout");
-
-struct TZBPORT {
-    std::uint32_t ulAddress;
-    std::uint8_t rest[12];
-};
-static_assert(sizeof(TZBPORT) == 16, "TZBPORT is 16 bytes");
+constexpr std::size_t kMaxBoxes = kTzbMaxBoxes;
 
 constexpr FieldSpec kBoxListFields[] = {
     {"flCtrl", "J"}, {"cBox", "S"}, {"usReserved", "S"}, {"atzbsr", "[Lcom/morvane/TzJavaApi$TZBSERIAL;"}};

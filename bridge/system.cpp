@@ -21,45 +21,8 @@ constexpr std::uint32_t kInfoLowBits = 0x3;  // both set: no version record
 // The runtime's code for a form that is not supported.
 constexpr std::uint32_t kErrorFormNotSupported = 11;
 
-
-struct TZBVERSION {
-    std::uint16_t usVersion;
-    std::uint16_t usSubVersion;
-    std::uint16_t usBuild;
-    std::uint16_t usCount;
-    std::uint16_t usYear;
-    std::uint8_t bMonth;
-    std::uint8_t bDay;
-    std::uint32_t ulReserved1;
-};
-static_assert(sizeof(TZBVERSION) == 16 && offsetof(TZBVERSION, usYear) == 8 && offsetof(TZBVERSION, bMonth) == 10 &&
-                  offsetof(TZBVERSION, bDay) == 11 && offsetof(TZBVERSION, ulReserved1) == 12,
-              "TZBVERSION layout");
-
 // This library's version, as the library-version form reports it.
 constexpr TZBVERSION kLibraryVersion = {6, 71, 7124, 500, 2025, 10, 27, 0};
-
-struct TZBSTATUS {
-    std::uint16_t usFlags;
-    std::uint16_t usDrvInt;
-};
-static_assert(sizeof(TZBSTATUS) == 4, "TZBSTATUS is 4 bytes");
-
-struct TZBSYSTEM {
-    std::uint32_t flCtrl;
-    std::uint32_t reserved;
-    const char* pszServerName;  // owned by the runtime
-    std::uint16_t idNetUser;
-    std::uint16_t cMaxUser;
-    std::uint16_t cFreeUser;
-    std::uint16_t cbMaxData;
-    std::uint16_t cRefreshError;
-    std::uint16_t usReserved1;
-    std::uint8_t rest[36];
-};
-static_assert(sizeof(TZBSYSTEM) == 64 && offsetof(TZBSYSTEM, pszServerName) == 8 &&
-                  offsetof(TZBSYSTEM, idNetUser) == 16 && offsetof(TZBSYSTEM, usReserved1) == 26,
-              "TZBSYSTEM layout");
 
 constexpr FieldSpec kVersionFields[] = {{"usVersion", "S"}, {"usSubVersion", "S"}, {"usBuild", "S"},
                                         {"usCount", "S"},   {"usYear", "S"},       {"bMonth", "B"},
