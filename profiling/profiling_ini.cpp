@@ -21,24 +21,24 @@ void TrimRange(const char*& b, const char*& e) {
 
 // The state of Load between section headers.
 struct PendingSection {
-    std::string name;
+    String name;
     ProfilingIni::ValueMap values;
     TextList order;
 };
 
 }  // namespace
 
-std::string& DefaultTopic() {
-    static std::string text("General");
+String& DefaultTopic() {
+    static String text("General");
     return text;
 }
 
-std::string& SubTopicSeparator() {
-    static std::string text("\\");
+String& SubTopicSeparator() {
+    static String text("\\");
     return text;
 }
 
-bool SectionNameLess::operator()(const std::string& a, const std::string& b) const {
+bool SectionNameLess::operator()(const String& a, const String& b) const {
     const unsigned char* map = AnsiUpperTable();
     std::size_t n = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -57,14 +57,14 @@ void ProfilingIni::Load() {
     sections.clear();
     sectionOrder.clear();
     valueOrder.clear();
-    std::string text;
+    String text;
     if (ReadFileText(text)) {
         PendingSection pending;
         auto store = [&]() {
             const char* b = pending.name.data();
             const char* e = b + pending.name.size();
             TrimRange(b, e);
-            std::string name(b, e);
+            String name(b, e);
             sectionOrder.push_back(name);
             valueOrder[name] = std::move(pending.order);
             sections[name] = std::move(pending.values);
@@ -96,7 +96,7 @@ void ProfilingIni::Load() {
             const char* rawBegin = nameEnd;
             const char* nameBegin = b;
             TrimRange(nameBegin, nameEnd);
-            std::string name(nameBegin, nameEnd);
+            String name(nameBegin, nameEnd);
             pending.values[name].assign(rawBegin, e);
             pending.order.push_back(std::move(name));
         }
@@ -106,11 +106,11 @@ void ProfilingIni::Load() {
     RebindTopics();
 }
 
-std::string ProfilingIni::Serialize() const {
-    std::string out;
+String ProfilingIni::Serialize() const {
+    String out;
     static const TextList noNames;
     static const ValueMap noValues;
-    for (const std::string& section : sectionOrder) {
+    for (const String& section : sectionOrder) {
         if (section.empty()) continue;
         out += '[';
         out += section;
@@ -119,7 +119,7 @@ std::string ProfilingIni::Serialize() const {
         auto values = sections.find(section);
         const TextList& names = order != valueOrder.end() ? order->second : noNames;
         const ValueMap& map = values != sections.end() ? values->second : noValues;
-        for (const std::string& name : names) {
+        for (const String& name : names) {
             if (name.empty()) continue;
             out += name;
             auto raw = map.find(name);
@@ -131,7 +131,7 @@ std::string ProfilingIni::Serialize() const {
     return out;
 }
 
-std::string ProfilingIni::DecodeText(const void* data, std::size_t count) {
+String ProfilingIni::DecodeText(const void* data, std::size_t count) {
     const unsigned char* b = static_cast<const unsigned char*>(data);
     if (count >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
         return AnsiFromUtf8(reinterpret_cast<const char*>(b + 3), count - 3);
@@ -146,11 +146,11 @@ std::string ProfilingIni::DecodeText(const void* data, std::size_t count) {
     } else if (count >= 2 && b[0] == 0 && b[1] != 0) {
         bigEndian = true;
     } else {
-        return std::string(reinterpret_cast<const char*>(b), count);
+        return String(reinterpret_cast<const char*>(b), count);
     }
     std::size_t units = (count - skip) / 2;
     if (!bigEndian) return AnsiFromUtf16Le(b + skip, units);
-    std::string swapped(units * 2, '\0');
+    String swapped(units * 2, '\0');
     for (std::size_t i = 0; i < units; ++i) {
         swapped[2 * i] = static_cast<char>(b[skip + 2 * i + 1]);
         swapped[2 * i + 1] = static_cast<char>(b[skip + 2 * i]);
@@ -158,15 +158,15 @@ std::string ProfilingIni::DecodeText(const void* data, std::size_t count) {
     return AnsiFromUtf16Le(reinterpret_cast<const unsigned char*>(swapped.data()), units);
 }
 
-bool ProfilingIni::ReadFileText(std::string& out) {
+bool ProfilingIni::ReadFileText(String& out) {
     out.clear();
-    std::string bytes;
+    String bytes;
     if (!ReadProfileFile(fileName, bytes, MaxFileBytes)) return false;
     out = DecodeText(bytes.data(), bytes.size());
     return true;
 }
 
-bool ProfilingIni::WriteFileText(const std::string& text) {
+bool ProfilingIni::WriteFileText(const String& text) {
     if (!fileName.empty())
         RewriteProfileFile(fileName, text);
     else if (!sections.empty())
@@ -184,12 +184,12 @@ bool ProfilingIni::Flush() {
     return true;
 }
 
-void ProfilingIni::SetFileName(const std::string& path) {
+void ProfilingIni::SetFileName(const String& path) {
     ProfilingImpl::SetFileName(path);
     Load();
 }
 
-void ProfilingIni::GetText(std::string& out) { out = Serialize(); }
+void ProfilingIni::GetText(String& out) { out = Serialize(); }
 
 bool ProfilingIni::ImportText(const void* bytes, std::size_t count) {
     WriteTopicText(DecodeText(bytes, count), '\0');
