@@ -1,0 +1,54 @@
+#include "base/utf8.h"
+
+#include <cstring>
+
+#include "base/os/codepage.h"
+
+namespace mvb {
+
+void Utf8::Assign(const char* text, std::size_t count) {
+    bytes.clear();
+    if (text == nullptr || count == 0) return;
+    const void* zero = std::memchr(text, 0, count);
+    const std::size_t length = zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : count;
+    bytes.assign(text, text + length);
+    bytes.push_back('\0');
+}
+
+const Utf8Conversion<Utf8, WideString>& Utf8Conversion<Utf8, WideString>::Instance() {
+    static const Utf8Conversion instance;
+    return instance;
+}
+
+std::size_t Utf8Conversion<Utf8, WideString>::Convert(const Utf8& source, WideString& target) const {
+    target.clear();
+    if (source.Length() == 0) return 0;
+    const std::size_t units = os::Utf8ToWide(source.CStr(), source.Length(), nullptr, 0);
+    if (units < 1) return 0;
+    WideString buffer(units, WideChar());
+    const std::size_t produced = os::Utf8ToWide(source.CStr(), source.Length(), &buffer[0], units);
+    buffer.resize(produced);
+    target.swap(buffer);
+    return produced;
+}
+
+const Utf8Conversion<Utf8, String>& Utf8Conversion<Utf8, String>::Instance() {
+    static const Utf8Conversion instance;
+    return instance;
+}
+
+std::size_t Utf8Conversion<Utf8, String>::Convert(const Utf8& source, String& target) const {
+    target.clear();
+    if (source.Length() == 0) return 0;
+    WideString wide;
+    Utf8Conversion<Utf8, WideString>::Instance().Convert(source, wide);
+    const std::size_t length = os::WideToAnsi(wide.data(), wide.size(), false, nullptr, 0);
+    if (length < 1) return 0;
+    String buffer(length, '\0');
+    const std::size_t produced = os::WideToAnsi(wide.data(), wide.size(), false, &buffer[0], length);
+    buffer.resize(produced);
+    target.swap(buffer);
+    return produced;
+}
+
+}  // namespace mvb

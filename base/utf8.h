@@ -1,0 +1,63 @@
+// UTF-8 text and its conversion into narrow (ANSI) and wide (UTF-16) text.
+// The conversions only decode; malformed input becomes U+FFFD and never
+// makes them fail.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "base/string.h"
+
+namespace mvb {
+
+// A UTF-8 byte string: when not empty, the text bytes and one zero byte.
+class Utf8 {
+public:
+    Utf8() = default;
+    Utf8(const char* bytes, std::size_t count) { Assign(bytes, count); }
+
+    // The text becomes the first `count` bytes, cut before the first zero
+    // byte among them; null or 0 makes it empty.
+    void Assign(const char* bytes, std::size_t count);
+    std::size_t Length() const { return bytes.empty() ? 0 : bytes.size() - 1; }
+    const char* CStr() const { return bytes.empty() ? "" : bytes.data(); }
+
+private:
+    std::vector<char> bytes;
+};
+
+template <class Source, class Target>
+class Utf8Conversion;
+
+// UTF-8 to UTF-16.
+template <>
+class Utf8Conversion<Utf8, WideString> {
+public:
+    virtual ~Utf8Conversion() = default;
+    static const Utf8Conversion& Instance();
+    // Makes `target` the decoded text; returns the number of wide
+    // characters (0 for empty input or failure).
+    std::size_t Convert(const Utf8& source, WideString& target) const;
+};
+
+// UTF-8 to narrow text in the ANSI code page.
+template <>
+class Utf8Conversion<Utf8, String> {
+public:
+    virtual ~Utf8Conversion() = default;
+    static const Utf8Conversion& Instance();
+    // Makes `target` the text in the ANSI code page; characters it lacks
+    // become its default character. Returns the number of bytes (0 for
+    // empty input or failure).
+    std::size_t Convert(const Utf8& source, String& target) const;
+};
+
+// The narrow or wide form of a UTF-8 text, through the shared converters.
+template <class Target>
+Target FromUtf8(const Utf8& utf8) {
+    Target target;
+    Utf8Conversion<Utf8, Target>::Instance().Convert(utf8, target);
+    return target;
+}
+
+}  // namespace mvb
