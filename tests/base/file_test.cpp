@@ -282,6 +282,27 @@ TEST_F(FileTest, SeekTellSizeAndSetEnd) {
     EXPECT_EQ(ReadBytes(path), "0123");
 }
 
+// Times in seconds since 2000-01-01 UTC. The creation time cannot be set
+// everywhere (POSIX keeps the birth time), so only the other two are
+// compared.
+TEST_F(FileTest, SetTimesAndGetTimesInSeconds) {
+    const std::string path = Path("t.txt");
+    File file;
+    file.SetName(path.c_str());
+    file.Create(0x3);
+    file.Write("x", 1);
+    file.SetTimes(100, 200000000, 0xFFFFFFFE);
+    std::uint32_t created = 0, accessed = 0, written = 0;
+    file.GetTimes(created, accessed, written);
+    EXPECT_EQ(accessed, 200000000u);
+    EXPECT_EQ(written, 0xFFFFFFFEu);
+    file.Discard();
+
+    file.Open(0x1);
+    file.GetTimes(created, accessed, written);
+    EXPECT_EQ(written, 0xFFFFFFFEu);
+}
+
 TEST_F(FileTest, CommitOpensOnlyAnExistingFile) {
     File file;
     file.SetName(Path("none.txt").c_str());
