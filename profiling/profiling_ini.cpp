@@ -163,8 +163,12 @@ namespace {
 
 // Whether bytes have a mark or the form of UTF-16, so that they are not
 // taken as ANSI text unchanged.
+bool HasUtf8Mark(const unsigned char* b, std::size_t count) {
+    return count >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
+}
+
 bool IsEncoded(const unsigned char* b, std::size_t count) {
-    if (count >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return true;
+    if (HasUtf8Mark(b, count)) return true;
     return count >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF) ||
                           (b[0] != 0) != (b[1] != 0));
 }
@@ -174,7 +178,7 @@ bool IsEncoded(const unsigned char* b, std::size_t count) {
 String ProfilingIni::DecodeText(const void* data, std::size_t count) {
     const unsigned char* b = static_cast<const unsigned char*>(data);
     if (!IsEncoded(b, count)) return String(reinterpret_cast<const char*>(b), count);
-    if (b[0] == 0xEF) return AnsiFromUtf8(reinterpret_cast<const char*>(b + 3), count - 3);
+    if (HasUtf8Mark(b, count)) return AnsiFromUtf8(reinterpret_cast<const char*>(b + 3), count - 3);
     // UTF-16: with a mark FF FE or FE FF, or without one, little-endian when
     // the second byte is zero and big-endian when the first is.
     bool marked = (b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF);
