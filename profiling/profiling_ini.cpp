@@ -40,15 +40,15 @@ String& SubTopicSeparator() {
     return text;
 }
 
-namespace {
-const unsigned char* const Upper = AnsiUpperTable();
-}  // namespace
-
+// The upper-case table is made on first use, not during static
+// initialisation (on Windows the mapping is a user32 call, which does not
+// belong in a DLL's start-up).
 std::size_t SectionNameHash::operator()(const String& name) const {
+    const unsigned char* upper = AnsiUpperTable();
     // FNV-1a over the upper-case bytes.
     std::uint64_t h = 14695981039346656037ull;
     for (char c : name) {
-        h ^= Upper[static_cast<unsigned char>(c)];
+        h ^= upper[static_cast<unsigned char>(c)];
         h *= 1099511628211ull;
     }
     return static_cast<std::size_t>(h);
@@ -56,10 +56,11 @@ std::size_t SectionNameHash::operator()(const String& name) const {
 
 bool SectionNameEqual::operator()(const String& a, const String& b) const {
     if (a.size() != b.size()) return false;
+    const unsigned char* upper = AnsiUpperTable();
     const unsigned char* x = reinterpret_cast<const unsigned char*>(a.data());
     const unsigned char* y = reinterpret_cast<const unsigned char*>(b.data());
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (x[i] != y[i] && Upper[x[i]] != Upper[y[i]]) return false;
+        if (x[i] != y[i] && upper[x[i]] != upper[y[i]]) return false;
     return true;
 }
 
