@@ -36,8 +36,6 @@ void AnsiUpper(String& text) {
     for (char& c : text) c = static_cast<char>(map[static_cast<unsigned char>(c)]);
 }
 
-String ProfileFullPath(const String& path) { return FullPath(path); }
-
 String AnsiFromUtf8(const char* bytes, std::size_t count) {
     return FromUtf8<String>(Utf8(bytes, count));
 }
