@@ -3,11 +3,10 @@
 #pragma once
 
 #include <string>
-
-#include "base/string.h"
 #include <unordered_map>
 #include <vector>
 
+#include "base/string.h"
 #include "profiling/profiling_impl.h"
 #include "profiling/value_map.h"
 

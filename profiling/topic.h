@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/string.h"
-#include <vector>
 
 namespace mvb {
 

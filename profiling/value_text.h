@@ -4,9 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "base/string.h"
-#include <vector>
 
 namespace mvb {
 
