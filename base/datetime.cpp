@@ -63,6 +63,17 @@ bool IsRealDate(unsigned year, unsigned month, unsigned day) {
     return day <= (month == 2 && leap ? 29u : kDays[month - 1]);
 }
 
+// `time` moved by `minutes`; false when the result would leave the range of
+// file times (0 to 0x7FFFFFFFFFFFFFFF) instead of wrapping around.
+bool Shifted(std::uint64_t time, std::int64_t minutes, std::uint64_t& result) {
+    constexpr std::uint64_t kLast = 0x7FFFFFFFFFFFFFFFull;
+    const std::uint64_t ticks = static_cast<std::uint64_t>(minutes < 0 ? -minutes : minutes) * kTicksPerMinute;
+    if (time > kLast) return false;
+    if (minutes >= 0 ? ticks > kLast - time : ticks > time) return false;
+    result = minutes >= 0 ? time + ticks : time - ticks;
+    return true;
+}
+
 [[noreturn]] void Fail(const String& detail) { throw Exception(kCode, detail); }
 
 String Printed(const char* format, unsigned a, unsigned b, unsigned c, unsigned d) {
@@ -132,24 +143,28 @@ void DateTime::ToFileTime() {
     if (fileTimeValid) return;
     if (!localTimeValid) Fail("not set");
     std::uint64_t result;
-    if (!os::SystemTimeToFileTime(localTime, result)) Fail(FormatIso(false));
-    fileTime = result - static_cast<std::uint64_t>(static_cast<std::int64_t>(bias)) * kTicksPerMinute;
+    std::uint64_t utc;
+    if (!os::SystemTimeToFileTime(localTime, result) || !Shifted(result, -static_cast<std::int64_t>(bias), utc))
+        Fail(FormatIso(false));
+    fileTime = utc;
     fileTimeValid = 1;
 }
 
 void DateTime::ToLocalTime() {
     if (localTimeValid) return;
     if (!fileTimeValid) Fail("not set");
-    const std::uint64_t shifted = fileTime + static_cast<std::uint64_t>(static_cast<std::int64_t>(bias)) * kTicksPerMinute;
-    if (!os::FileTimeToSystemTime(shifted, localTime)) Fail("conversion fail");
+    std::uint64_t local;
+    if (!Shifted(fileTime, bias, local) || !os::FileTimeToSystemTime(local, localTime)) Fail("conversion fail");
     localTimeValid = 1;
 }
 
 String DateTime::FormatIso(bool withT) {
     ToLocalTime();
     char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02u%c%02u:%02u:%02u", localTime.year, localTime.month,
-                  localTime.day, withT ? 'T' : ' ', localTime.hour, localTime.minute, localTime.second);
+    std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02u%c%02u:%02u:%02u", static_cast<unsigned>(localTime.year),
+                  static_cast<unsigned>(localTime.month), static_cast<unsigned>(localTime.day), withT ? 'T' : ' ',
+                  static_cast<unsigned>(localTime.hour), static_cast<unsigned>(localTime.minute),
+                  static_cast<unsigned>(localTime.second));
     return buffer;
 }
 

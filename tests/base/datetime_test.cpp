@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "base/exception.h"
+#include "base/os/platform.h"
 #include "tests/base/test_module.h"
 
 namespace {
@@ -142,6 +145,21 @@ TEST_F(DateTimeTest, NotSetAndUnconvertible) {
     DateTime tooLate(0x8000000000000000ull, 0);
     EXPECT_EQ(FailureOf([&] { tooLate.ToLocalTime(); }),
               "tezraljni: fatal error MV1313 - Invalid date/time: conversion fail.");
+    // A bias that would carry the moment outside the file-time range fails
+    // instead of wrapping around.
+    DateTime beforeFirst(0, -60);
+    EXPECT_EQ(FailureOf([&] { beforeFirst.ToLocalTime(); }),
+              "tezraljni: fatal error MV1313 - Invalid date/time: conversion fail.");
+    DateTime wrapping(0xFFFFFFFFFFFFFFFFull - 10, 60);
+    EXPECT_EQ(FailureOf([&] { wrapping.ToLocalTime(); }),
+              "tezraljni: fatal error MV1313 - Invalid date/time: conversion fail.");
+    DateTime firstLocal(Record(1601, 1, 1, 0, 30), 60);
+    EXPECT_EQ(FailureOf([&] { firstLocal.ToFileTime(); }),
+              "tezraljni: fatal error MV1313 - Invalid date/time: 1601-01-01 00:30:00.");
+    EXPECT_FALSE(firstLocal.IsFileTimeValid());
+    DateTime firstUtc(Record(1601, 1, 1, 1, 0), 60);
+    firstUtc.ToFileTime();
+    EXPECT_EQ(firstUtc.FileTime(), 0u);
 }
 
 struct CalendarCase {
@@ -184,16 +202,14 @@ TEST(CalendarConversion, FileTimesOfRecords) {
 }
 
 TEST(CalendarConversion, RecordsThatNameNoMoment) {
-    const SystemTime invalid[] = {
-        Record(1600, 12, 31),   Record(2025, 13, 1),       Record(2025, 0, 1),
-        Record(2025, 1, 0),     Record(2025, 1, 1, 24),    Record(2025, 1, 1, 0, 60),
+    std::vector<SystemTime> invalid = {
+        Record(1600, 12, 31),         Record(2025, 13, 1),          Record(2025, 0, 1),
+        Record(2025, 1, 0),           Record(2025, 1, 1, 24),       Record(2025, 1, 1, 0, 60),
         Record(2025, 1, 1, 0, 0, 60), Record(2025, 1, 1, 0, 0, 0, 1000),
-#ifndef _WIN32
-        // Windows rejects these as well; Wine, which runs the Windows tests
-        // here, takes them.
-        Record(30828, 1, 1),    Record(2025, 2, 29),
-#endif
     };
+    // Windows rejects these as well; Wine, which runs the Windows tests
+    // here, takes them.
+    if (!mvb::os::kWindows) invalid.insert(invalid.end(), {Record(30828, 1, 1), Record(2025, 2, 29)});
     for (const auto& time : invalid) {
         std::uint64_t fileTime = 0;
         EXPECT_FALSE(mvb::os::SystemTimeToFileTime(time, fileTime))

@@ -7,7 +7,6 @@
 
 #include "base/autoinit.h"
 #include "base/os/module.h"
-#include "tests/base/test_module.h"
 
 namespace {
 
@@ -100,13 +99,6 @@ TEST(Module, ModuleFilePathOfTheModuleHoldingThisCode) {
     ASSERT_NE(handle, nullptr);
     module.SetModuleHandle(handle);
     EXPECT_NE(module.ModuleFilePath().find("base_tests"), std::string::npos) << module.ModuleFilePath();
-}
-
-mvb_test::TestModule theModule("MV", "tezraljni");
-
-TEST(TestModule, IsTheFirstStartUp) {
-    ASSERT_TRUE(mvb::HasFirstStartUp());
-    EXPECT_EQ(mvb::FirstStartUp()->ModuleName(), "tezraljni");
 }
 
 }  // namespace

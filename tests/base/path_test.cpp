@@ -1,5 +1,7 @@
 #include "base/path.h"
 
+#include "base/os/platform.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -186,6 +188,10 @@ TEST_F(CurrentDirectoryTest, FullPathAndCurrentDirectory) {
     EXPECT_EQ(mvb::SplitPath("sub\\file.txt"), expected);
     EXPECT_FALSE(expected.front().empty());
 
+    // The full path must stay below 260 characters.
+    const std::size_t fits = 259 - (current.size() + 1);
+    EXPECT_EQ(mvb::FullPath(String(fits, 'n')).size(), 259u);
+    EXPECT_EQ(mvb::FullPath(String(fits + 1, 'n')), "");
     EXPECT_EQ(mvb::FullPath(String(300, 'n')), "");
 }
 
@@ -204,6 +210,9 @@ TEST_F(CurrentDirectoryTest, SearchFile) {
     EXPECT_TRUE(mvb::IsFile(found));
     EXPECT_EQ(mvb::SearchFile("missing.txt", (root / "sub").string()), "");
     EXPECT_EQ(mvb::SearchFile("missing.txt"), "");
+    // The standard order includes the current directory.
+    fs::current_path(root / "sub");
+    EXPECT_EQ(mvb::SearchFile("file.txt"), found);
 }
 
 TEST_F(CurrentDirectoryTest, DisplayPathUsesTheCurrentDirectory) {
@@ -213,8 +222,8 @@ TEST_F(CurrentDirectoryTest, DisplayPathUsesTheCurrentDirectory) {
     EXPECT_EQ(mvb::CurrentDirectory(), current);
 }
 
-#ifdef _WIN32
 TEST_F(CurrentDirectoryTest, WindowsFormsRelativeToTheCurrentDirectory) {
+    if (!mvb::os::kWindows) GTEST_SKIP() << "drive letters exist on Windows only";
     fs::create_directories("C:\\work");
     fs::current_path("C:\\work");
     EXPECT_EQ(mvb::DisplayPath("C:\\work\\a.ini", 0, 1), "a.ini");
@@ -226,7 +235,6 @@ TEST_F(CurrentDirectoryTest, WindowsFormsRelativeToTheCurrentDirectory) {
     EXPECT_EQ(mvb::CurrentDirectory(), "C:\\work");
     EXPECT_EQ(mvb::SplitPath("C:\\a\\b"), (std::vector<String>{"C:", "a", "b"}));
 }
-#endif
 
 TEST(ProcessFilePath, NamesTheTestProgram) {
     EXPECT_EQ(mvb::FileNamePart(mvb::ProcessFilePath(), false), "base_tests");

@@ -1,0 +1,35 @@
+// The services of the base library that the configuration store uses:
+// ANSI text, paths, the store's failure reports and whole-file access.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace mvb {
+
+// The system's ANSI upper-case mapping, one entry per byte value.
+const unsigned char* AnsiUpperTable();
+void AnsiUpper(std::string& text);
+
+// Absolute form of a path; an empty path gives the current directory.
+std::string ProfileFullPath(const std::string& path);
+
+// ANSI text of UTF-8 bytes (cut at the first zero byte) and of UTF-16 code
+// units stored little-endian.
+std::string AnsiFromUtf8(const char* bytes, std::size_t count);
+std::string AnsiFromUtf16Le(const unsigned char* bytes, std::size_t units);
+
+// Failure reports of the store.
+[[noreturn]] void ThrowBadData(const std::string& name, const std::string& text);
+[[noreturn]] void ThrowNoFileName();
+[[noreturn]] void ThrowNoCipher(const std::string& name);
+
+// Whole-file access of the INI back-end. ReadProfileFile opens an existing
+// file for reading or creates a missing one; it returns false (and no
+// exception) when the file cannot be opened or read, is empty, or is larger
+// than maxBytes. RewriteProfileFile replaces the contents of an existing
+// file in place; its failures are thrown.
+bool ReadProfileFile(const std::string& path, std::string& bytes, std::size_t maxBytes);
+void RewriteProfileFile(const std::string& path, const std::string& text);
+
+}  // namespace mvb

@@ -1,0 +1,329 @@
+// The INI back-end's operations on its model: navigation with sub-topics
+// flattened into section names, values, whole topics, enumeration,
+// deletion and topic handles.
+#include <unordered_set>
+
+#include "profiling/ini_text.h"
+#include "profiling/profiling_ini.h"
+#include "profiling/topic_ini.h"
+#include "profiling/value_text.h"
+
+namespace mvb {
+
+namespace {
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The stored form of a value written through the interface.
+std::string StoredText(const std::string& name, const std::string& value) {
+    if (!name.empty() && name[0] == ';') return value;
+    return "=" + value;
+}
+
+}  // namespace
+
+void ProfilingIni::EnsureTopic() {
+    if (topic.empty()) SetTopic(DefaultTopic());
+}
+
+// Navigation
+
+void ProfilingIni::SetTopic(const std::string& name) {
+    topic = name.empty() ? DefaultTopic() : name;
+    topicRegistered = sections.count(topic) != 0;
+}
+
+void ProfilingIni::EnterSubTopic(const std::string& name) {
+    topic += SubTopicSeparator();
+    topic += name;
+    topicRegistered = sections.count(topic) != 0;
+}
+
+void ProfilingIni::LeaveSubTopic() {
+    std::size_t pos = topic.rfind(SubTopicSeparator());
+    if (pos != std::string::npos) SetTopic(topic.substr(0, pos));
+}
+
+std::string ProfilingIni::CurrentTopic() { return topic; }
+
+bool ProfilingIni::TopicExists() { return sections.count(topic) != 0; }
+
+bool ProfilingIni::IsWritable() { return true; }
+void ProfilingIni::SetScope(std::uint32_t) {}
+void ProfilingIni::SetApplication(const std::string&) {}
+void ProfilingIni::SetProduct(const std::string&) {}
+
+// Values
+
+void ProfilingIni::ReadString(const std::string& name, std::string& out) {
+    EnsureTopic();
+    out.clear();
+    if (!topicRegistered) return;
+    auto section = sections.find(topic);
+    if (section == sections.end()) return;
+    auto value = section->second.find(TrimBlanksTabs(name));
+    if (value != section->second.end()) out = StoredValue(value->second);
+}
+
+void ProfilingIni::StoreRaw(const std::string& name, const std::string& raw) {
+    // The section is checked itself, not only topicRegistered: a section
+    // that a reload removed is registered again, so its values are written.
+    bool created = sections.find(topic) == sections.end();
+    if (created) sectionOrder.push_back(topic);
+    topicRegistered = true;
+    modified = true;
+    std::string key = TrimBlanksTabs(name);
+    ValueMap& values = sections[topic];
+    if (values.find(key) == values.end()) valueOrder[topic].push_back(key);
+    values[key] = raw;
+    if (created) RebindTopics();
+}
+
+void ProfilingIni::WriteString(const std::string& name, const std::string& value) {
+    EnsureTopic();
+    StoreRaw(name, StoredText(TrimBlanksTabs(name), value));
+}
+
+bool ProfilingIni::ValueExists(const std::string& name) {
+    EnsureTopic();
+    auto section = sections.find(topic);
+    return section != sections.end() && section->second.count(TrimEndBlanks(name)) != 0;
+}
+
+void ProfilingIni::DeleteValue(const std::string& name) {
+    std::string key = TrimBlanksTabs(name);
+    if (!ValueExists(key)) return;
+    TextList& order = valueOrder[topic];
+    for (auto it = order.begin(); it != order.end(); ++it) {
+        if (*it == key) {
+            order.erase(it);
+            break;
+        }
+    }
+    sections[topic].erase(key);
+    modified = true;
+}
+
+std::uint32_t ProfilingIni::ReadUInt(const std::string& name) {
+    std::string text;
+    ReadString(name, text);
+    return ParseUInt32(text);
+}
+
+std::uint64_t ProfilingIni::ReadUInt64(const std::string& name) {
+    std::string text;
+    ReadString(name, text);
+    return ParseUInt64Auto(text);
+}
+
+std::int32_t ProfilingIni::ReadInt(const std::string& name) {
+    std::string text;
+    ReadString(name, text);
+    return ParseInt32Low(text);
+}
+
+void ProfilingIni::WriteInt(const std::string& name, std::int32_t value) {
+    WriteString(name, UIntText(static_cast<std::uint32_t>(value)));
+}
+
+void ProfilingIni::WriteUInt64(const std::string& name, std::uint64_t value) {
+    WriteString(name, UIntText(value));
+}
+
+void ProfilingIni::WriteUInt(const std::string& name, std::uint32_t value) {
+    WriteString(name, UIntText(value));
+}
+
+void ProfilingIni::ReadIntArray(const std::string& name, std::vector<std::int32_t>& values) {
+    std::string text;
+    ReadString(name, text);
+    ParseIntList(text, values);
+}
+
+void ProfilingIni::ReadUIntArray(const std::string& name, std::vector<std::uint32_t>& values) {
+    std::string text;
+    ReadString(name, text);
+    ParseUIntList(text, values);
+}
+
+void ProfilingIni::WriteIntArray(const std::string& name, const std::vector<std::int32_t>& values) {
+    WriteString(name, IntListText(values));
+}
+
+void ProfilingIni::WriteUIntArray(const std::string& name, const std::vector<std::uint32_t>& values) {
+    WriteString(name, UIntListText(values));
+}
+
+// Whole topics
+
+void ProfilingIni::WriteTopicLines(const TextList& lines) {
+    EnsureTopic();
+    modified = true;
+    for (const std::string& line : lines) {
+        std::size_t first = line.find('=');
+        std::string name = line.substr(0, first);
+        if (name.empty()) continue;
+        std::string value;
+        if (first != std::string::npos) {
+            std::size_t second = line.find('=', first + 1);
+            value = line.substr(first + 1, second == std::string::npos ? std::string::npos
+                                                                        : second - first - 1);
+        }
+        WriteString(name, value);
+    }
+}
+
+void ProfilingIni::WriteTopicText(const std::string& text, char separator) {
+    TextList tokens;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '=' || text[i] == separator) {
+            tokens.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    EnsureTopic();
+    std::string remembered = topic;
+    DeleteTopic();
+    SetTopic(remembered);
+    modified = true;
+    auto next = [&tokens](std::size_t& i) { return i < tokens.size() ? tokens[i++] : std::string(); };
+    std::size_t i = 0;
+    for (std::string name = next(i); !name.empty(); name = next(i)) {
+        std::string value = next(i);
+        StoreRaw(name, value.empty() ? std::string() : StoredText(TrimBlanksTabs(name), value));
+    }
+}
+
+void ProfilingIni::ReadTopicLines(TextList& out) {
+    out.clear();
+    EnsureTopic();
+    if (!topicRegistered) return;
+    auto order = valueOrder.find(topic);
+    auto section = sections.find(topic);
+    if (order == valueOrder.end() || section == sections.end()) return;
+    for (const std::string& name : order->second) {
+        auto raw = section->second.find(name);
+        out.push_back(raw == section->second.end() ? name : name + raw->second);
+    }
+}
+
+void ProfilingIni::ReadTopicText(std::string& out, char separator) {
+    out.clear();
+    EnsureTopic();
+    if (!topicRegistered) return;
+    auto order = valueOrder.find(topic);
+    auto section = sections.find(topic);
+    if (order == valueOrder.end() || section == sections.end()) return;
+    for (const std::string& name : order->second) {
+        if (name.empty() || name[0] == ';') continue;
+        out += name;
+        auto raw = section->second.find(name);
+        if (raw != section->second.end()) out += raw->second;
+        out += separator;
+    }
+    if (!out.empty()) out += separator;
+}
+
+// Enumeration
+
+void ProfilingIni::EnumValues(TextList& out) {
+    out.clear();
+    if (!topicRegistered) return;
+    auto order = valueOrder.find(topic);
+    if (order != valueOrder.end()) out = order->second;
+}
+
+void ProfilingIni::SubTopicsOf(const std::string& parent, TextList& out) const {
+    out.clear();
+    const std::string& sep = SubTopicSeparator();
+    std::string prefix = parent.empty() ? std::string() : parent + sep;
+    std::unordered_set<std::string> seen;
+    for (const std::string& name : sectionOrder) {
+        if (!StartsWith(name, prefix)) continue;
+        std::size_t end = name.find(sep, prefix.size());
+        std::string candidate = name.substr(prefix.size(), end == std::string::npos
+                                                               ? std::string::npos
+                                                               : end - prefix.size());
+        if (seen.insert(candidate).second) out.push_back(candidate);
+    }
+}
+
+void ProfilingIni::EnumTopics(TextList& out) {
+    if (topic == DefaultTopic())
+        EnumRootTopics(out);
+    else
+        SubTopicsOf(topic, out);
+}
+
+void ProfilingIni::EnumRootTopics(TextList& out) { SubTopicsOf(std::string(), out); }
+
+// Deletion
+
+void ProfilingIni::RemoveSection(const std::string& name) {
+    sections.erase(name);
+    valueOrder.erase(name);
+    for (auto it = sectionOrder.begin(); it != sectionOrder.end(); ++it) {
+        if (*it == name) {
+            sectionOrder.erase(it);
+            break;
+        }
+    }
+}
+
+void ProfilingIni::DeleteTopic() {
+    if (topicRegistered) RemoveSection(topic);
+    std::string prefix = topic + SubTopicSeparator();
+    TextList below;
+    for (const std::string& name : sectionOrder)
+        if (StartsWith(name, prefix)) below.push_back(name);
+    for (const std::string& name : below) RemoveSection(name);
+    topic.clear();
+    modified = true;
+    RebindTopics();
+}
+
+// Topic handles
+
+TopicIni* ProfilingIni::CreateTopic(const std::string& name) {
+    if (sections.find(name) == sections.end()) {
+        sectionOrder.push_back(name);
+        sections[name];
+        valueOrder[name];
+    }
+    auto handle = std::make_unique<TopicIni>(cipher, this, &sections[name], &valueOrder[name], name);
+    modified = true;
+    return static_cast<TopicIni*>(AddTopic(std::move(handle)));
+}
+
+Topic* ProfilingIni::OpenRootTopic(const std::string& name) { return CreateTopic(name); }
+
+Topic* ProfilingIni::OpenTopic(const std::string& name) {
+    return CreateTopic(topic + SubTopicSeparator() + name);
+}
+
+void ProfilingIni::RebindTopics() {
+    for (auto& handle : topics) {
+        TopicIni& t = static_cast<TopicIni&>(*handle);
+        auto section = sections.find(t.name);
+        if (section == sections.end()) {
+            t.values = nullptr;
+            t.valueOrder = nullptr;
+        } else {
+            t.values = &section->second;
+            t.valueOrder = &valueOrder[t.name];
+        }
+    }
+}
+
+void ProfilingIni::RestoreSection(TopicIni& t) {
+    if (sections.find(t.name) == sections.end()) {
+        sectionOrder.push_back(t.name);
+        sections[t.name];
+    }
+    RebindTopics();
+}
+
+}  // namespace mvb

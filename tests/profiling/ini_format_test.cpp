@@ -1,0 +1,117 @@
+// Reading and writing the INI text: the model that Load builds and the text
+// that Serialize writes back.
+#include <gtest/gtest.h>
+
+#include "profiling_fixture.h"
+
+using mvb::TextList;
+using mvb_test::CrLf;
+using mvb_test::LoadedIni;
+
+namespace {
+
+TextList Order(const mvb::ProfilingIni& ini, const std::string& section) {
+    auto it = ini.ValueOrder().find(section);
+    return it == ini.ValueOrder().end() ? TextList{} : it->second;
+}
+
+std::string Raw(const mvb::ProfilingIni& ini, const std::string& section, const std::string& name) {
+    auto s = ini.Sections().find(section);
+    if (s == ini.Sections().end()) return "<no section>";
+    auto v = s->second.find(name);
+    return v == s->second.end() ? "<no value>" : v->second;
+}
+
+TEST(IniFormat, ValueLinesKeepTheTextAfterTheFirstEqualsSign) {
+    LoadedIni f("[A]\nx = 1\n;note\ny=2\n");
+    EXPECT_EQ(f.ini.SectionOrder(), (TextList{"A"}));
+    EXPECT_EQ(Order(f.ini, "A"), (TextList{"x", ";note", "y"}));
+    EXPECT_EQ(Raw(f.ini, "A", "x"), "= 1");
+    EXPECT_EQ(Raw(f.ini, "A", ";note"), "");
+    EXPECT_EQ(f.Written(), CrLf({"[A]", "x= 1", ";note", "y=2", ""}));
+}
+
+struct LoadCase {
+    const char* what;
+    std::string text;
+    TextList sectionOrder;
+    std::string written;
+};
+
+class IniLoad : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(IniLoad, BuildsTheModelAndWritesItBack) {
+    const LoadCase& c = GetParam();
+    LoadedIni f(c.text);
+    EXPECT_EQ(f.ini.SectionOrder(), c.sectionOrder) << c.what;
+    EXPECT_EQ(f.Written(), c.written) << c.what;
+    EXPECT_FALSE(f.ini.Modified());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniLoad,
+    ::testing::Values(
+        LoadCase{"lines before the first header go to the first section", "a=1\n[S]\nb=2\n",
+                 {"S"}, CrLf({"[S]", "a=1", "b=2", ""})},
+        LoadCase{"an empty last section is dropped", "[A]\nk=v\n[B]\n", {"A"},
+                 CrLf({"[A]", "k=v", ""})},
+        LoadCase{"a last section with a value is kept", "[A]\nk=v\n[B]\nm=n\n", {"A", "B"},
+                 CrLf({"[A]", "k=v", "", "[B]", "m=n", ""})},
+        LoadCase{"an empty section between others is kept", "[A]\n[B]\nx=1", {"A", "B"},
+                 CrLf({"[A]", "", "[B]", "x=1", ""})},
+        LoadCase{"headers differing in case are one section, written twice",
+                 "[A]\nk=1\n[a]\nk=2\n", {"A", "a"}, CrLf({"[A]", "k=2", "", "[a]", "k=2", ""})},
+        LoadCase{"a double quote before the first = leaves the line without separator",
+                 "[A]\n\"x=1\"=2\n", {"A"}, CrLf({"[A]", "\"x=1\"=2", ""})},
+        LoadCase{"a header without ] names the rest of the line", "[Sect\nk=v\n", {"Sect"},
+                 CrLf({"[Sect]", "k=v", ""})},
+        LoadCase{"text after ] is ignored", "[S] trailing\nk=v\n", {"S"},
+                 CrLf({"[S]", "k=v", ""})},
+        LoadCase{"CR, LF and CR LF all end lines; blanks and tabs are trimmed",
+                 "\t[A] \rk=v\r\n\n  m = n \t\n", {"A"}, CrLf({"[A]", "k=v", "m= n", ""})},
+        LoadCase{"a repeated name keeps its last text and every occurrence",
+                 "[A]\nk=1\nj=0\nk=2\n", {"A"}, CrLf({"[A]", "k=2", "j=0", "k=2", ""})},
+        LoadCase{"a value line without a name is not written", "[A]\n=5\nk=1\n", {"A"},
+                 CrLf({"[A]", "k=1", ""})},
+        LoadCase{"lines without any header are dropped", "a=1\nb=2\n", {}, ""},
+        LoadCase{"an empty text gives an empty model", "", {}, ""}));
+
+TEST(IniFormat, SectionNamesCompareWithoutCaseButValueNamesWithCase) {
+    LoadedIni f("[Main]\nKey=1\nkey=2\n");
+    EXPECT_EQ(Raw(f.ini, "MAIN", "Key"), "=1");
+    EXPECT_EQ(Raw(f.ini, "main", "key"), "=2");
+    // Ä and ä: the ANSI upper-case mapping also covers letters beyond ASCII.
+    LoadedIni g("[\xC4]\nk=1\n[\xE4]\nk=2\n");
+    EXPECT_EQ(g.ini.Sections().size(), 1u);
+}
+
+struct DecodeCase {
+    const char* what;
+    std::string bytes;
+    std::string text;
+};
+
+class IniDecode : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(IniDecode, GivesTheAnsiText) {
+    const DecodeCase& c = GetParam();
+    EXPECT_EQ(mvb::ProfilingIni::DecodeText(c.bytes.data(), c.bytes.size()), c.text) << c.what;
+}
+
+const std::string Nul(1, '\0');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniDecode,
+    ::testing::Values(
+        DecodeCase{"UTF-8 with mark", "\xEF\xBB\xBF[A]\nk=\xC3\xA4\xE2\x82\xAC", "[A]\nk=\xE4\x80"},
+        DecodeCase{"UTF-16 LE with mark", std::string("\xFF\xFE[\0A\0]\0", 8), "[A]"},
+        DecodeCase{"UTF-16 BE with mark", std::string("\xFE\xFF\0[\0A\0]", 8), "[A]"},
+        DecodeCase{"UTF-16 LE without mark, odd last byte ignored", std::string("[\0A\0]", 5),
+                   "[A"},
+        DecodeCase{"UTF-16 BE without mark", std::string("\0[\0A", 4), "[A"},
+        DecodeCase{"ANSI unchanged", "[A]\nk=\xE4", "[A]\nk=\xE4"},
+        DecodeCase{"UTF-8 without mark is taken as ANSI", "k=\xC3\xA4", "k=\xC3\xA4"},
+        DecodeCase{"one byte", "x", "x"}, DecodeCase{"two zero bytes", std::string(2, '\0'),
+                                                    std::string(2, '\0')}));
+
+}  // namespace
