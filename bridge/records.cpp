@@ -34,6 +34,14 @@ RecordIds TzbSerialIds(kSerialClass, kSerialFields);
 RecordIds TzbBoxEntryIds("com/morvane/TzJavaApi$TZBBOXENTRY", kBoxEntryFields, RecordIds::WithConstructor);
 RecordIds TzbOpenEntryIds("com/morvane/TzJavaApi$TZBOPENENTRY", kOpenEntryFields);
 
+JavaText::JavaText(JNIEnv* env, jstring string) : env(env), string(string) {
+    if (string != nullptr) chars = env->GetStringUTFChars(string, nullptr);
+}
+
+JavaText::~JavaText() {
+    if (chars != nullptr) env->ReleaseStringUTFChars(string, chars);
+}
+
 jint FailCall(JNIEnv* env) {
     if (env->ExceptionCheck()) env->ExceptionClear();
     TzbSetLastError(kErrorInvalidParameter);

@@ -38,6 +38,31 @@ constexpr std::uint32_t kErrorInvalidParameter = 4;
 jint FailCall(JNIEnv* env);
 
 // ---------------------------------------------------------------------------
+// Texts
+
+// The modified UTF-8 text of a Java String, held for the length of a runtime
+// call and released by the destructor (on every path). A null String gives a
+// null pointer; Failed() tells that the virtual machine could not give the
+// text (out of memory: its exception is then pending, FailCall clears it).
+class JavaText {
+public:
+    JavaText(JNIEnv* env, jstring string);
+    ~JavaText();
+    JavaText(const JavaText&) = delete;
+    JavaText& operator=(const JavaText&) = delete;
+
+    const char* Chars() const { return chars; }
+    // The text as the runtime's pointer argument (the runtime only reads it).
+    void* Pointer() const { return const_cast<char*>(chars); }
+    bool Failed() const { return string != nullptr && chars == nullptr; }
+
+private:
+    JNIEnv* env;
+    jstring string;
+    const char* chars = nullptr;
+};
+
+// ---------------------------------------------------------------------------
 // Native records
 
 struct TZBSERIAL {

@@ -27,15 +27,10 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzbOpen2(JNIEnv* env, jclass, 
         if (!ReadTzbOpenEntry(env, entry, &record)) return FailCall(env);
         recordPointer = &record;
     }
-    const char* chars = nullptr;
-    if (text != nullptr) {
-        chars = env->GetStringUTFChars(text, nullptr);
-        if (chars == nullptr) return FailCall(env);  // out of memory
-    }
-    const tzrt::u32 result = TzbOpen2(Low32(a1), Low32(control), const_cast<char*>(chars), Low32(a4), Low32(a5),
-                                      recordPointer);
-    if (chars != nullptr) env->ReleaseStringUTFChars(text, chars);
-    return static_cast<jint>(result);
+    const JavaText chars(env, text);
+    if (chars.Failed()) return FailCall(env);
+    return static_cast<jint>(
+        TzbOpen2(Low32(a1), Low32(control), chars.Pointer(), Low32(a4), Low32(a5), recordPointer));
 }
 
 JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzbClose2(JNIEnv*, jclass, jlong htzbsys) {

@@ -7,7 +7,7 @@
 namespace {
 
 struct RuntimeModulesAtUnload {
-    ~RuntimeModulesAtUnload() { DestroyRuntimeModules(); }
+    ~RuntimeModulesAtUnload() { tzrt::DestroyRuntimeModules(); }
 };
 
 RuntimeModulesAtUnload runtimeModulesAtUnload MVB_INIT_PRIORITY(MVB_INIT_PRIORITY_UNLOAD);

@@ -10,6 +10,11 @@
 #include "base/os/module.h"
 #include "base/sysinfo.h"
 
+#ifdef _WIN32
+#include <windows.h>
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
+#endif
+
 namespace {
 
 void* ThisModule() { return mvb::os::ModuleHandleOf(reinterpret_cast<const void*>(&ThisModule)); }
@@ -58,5 +63,21 @@ TEST(TezralJniModule, LoaderNotificationsFollowTheTableOfReasons) {
     // A second detach (after a failed attach) finds no registry.
     EXPECT_FALSE(ForwardLoaderNotification(handle, mvb::DllProcessDetach, nullptr));
 }
+
+#ifdef _WIN32
+// The library's real Windows entry point, called as the loader calls it.
+TEST(TezralJniModule, WindowsEntryPointForwardsEveryReason) {
+    auto* const instance = static_cast<HINSTANCE>(ThisModule());
+    const struct {
+        DWORD reason;
+        BOOL result;
+    } calls[] = {
+        {DLL_PROCESS_ATTACH, TRUE}, {DLL_THREAD_ATTACH, TRUE},   {DLL_THREAD_DETACH, TRUE},
+        {7, FALSE},                 {DLL_PROCESS_DETACH, TRUE}, {DLL_PROCESS_DETACH, FALSE},
+    };
+    for (const auto& call : calls) EXPECT_EQ(DllMain(instance, call.reason, nullptr), call.result) << call.reason;
+    EXPECT_EQ(TheJniModule.ModuleHandle(), instance);
+}
+#endif
 
 }  // namespace
