@@ -18,6 +18,15 @@ namespace fs = std::filesystem;
 using mvb::File;
 using mvb::FileException;
 
+// Removes the folder, read-only files included (Windows does not delete
+// those).
+void RemoveTree(const fs::path& folder) {
+    std::error_code ignored;
+    for (fs::recursive_directory_iterator it(folder, ignored), end; it != end; it.increment(ignored))
+        fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+    fs::remove_all(folder, ignored);
+}
+
 // Each test works in a folder of its own below the temporary folder.
 class FileTest : public testing::Test {
 protected:
@@ -26,14 +35,11 @@ protected:
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         folder = fs::temp_directory_path() /
                  ("mvb_file_" + std::string(info->name()) + "_" + std::to_string(++counter));
-        fs::remove_all(folder);
+        RemoveTree(folder);
         fs::create_directories(folder);
         mvb_test::RestoreModuleId();
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
+    void TearDown() override { RemoveTree(folder); }
 
     std::string Path(const std::string& name) const { return (folder / name).string(); }
 
@@ -405,7 +411,8 @@ TEST_F(FileTest, ReadOnlyFileOpenedForWritingIsDenied) {
     WriteBytes(path, "x");
     fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    if (std::ofstream(path, std::ios::app)) GTEST_SKIP() << "this account may write to read-only files";
+    const bool writable = static_cast<bool>(std::ofstream(path, std::ios::app));
+    if (writable) GTEST_SKIP() << "this account may write to read-only files";
     File file;
     file.SetName(path.c_str());
     const FileException e = Thrown([&] { file.Open(0x2); });
@@ -413,7 +420,6 @@ TEST_F(FileTest, ReadOnlyFileOpenedForWritingIsDenied) {
     EXPECT_EQ(e.SystemError(), 5u);
     const std::string shown = mvb::DisplayPath(mvb::FullPath(path), 0, 1);
     EXPECT_STREQ(e.what(), ("tezraljni: fatal error MV1013 - access to " + shown + " denied.").c_str());
-    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
 }
 
 // ------------------------------------------------------- a failing close
