@@ -141,8 +141,9 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzbListPort2(JNIEnv* env, jcla
     const std::uint32_t result =
         TzbListPort2(Low32(a1), Low32(control) & kPortControlMask, port.Pointer(), &record, sizeof record);
     if (result == 0) return 0;
-    if (record.cBox > kMaxBoxes) return FailCall(env);  // more boxes than the buffer holds
 
+    // cBox goes to Java as the runtime gave it; the serial records come only
+    // from the ten the buffer holds, one per array element.
     java.SetU32(kList_flCtrl, record.flCtrl);
     java.SetU16(kList_cBox, record.cBox);
     java.SetU16(kList_usReserved, record.usReserved);
