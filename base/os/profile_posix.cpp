@@ -188,14 +188,21 @@ std::uint32_t ListSection(const Section& section, bool withValues, char* buffer,
                           bool* cut = nullptr) {
     std::size_t len = size;
     char* p = buffer;
+    bool stopped = false;
     for (const Entry& entry : section.entries) {
-        if (len <= 2) break;
+        if (len <= 2) {
+            stopped = true;
+            break;
+        }
         if (IsComment(entry.name)) continue;
         if (!withValues && !entry.hasValue) continue;
         std::size_t n = CopyCut(p, entry.name, len - 1);
         len -= n + 1;
         p += n + 1;
-        if (len < 2) break;
+        if (len < 2) {
+            stopped = true;
+            break;
+        }
         if (withValues && entry.hasValue) {
             p[-1] = '=';
             n = CopyCut(p, entry.value, len - 1);
@@ -204,9 +211,9 @@ std::uint32_t ListSection(const Section& section, bool withValues, char* buffer,
         }
     }
     *p = '\0';
+    if (cut) *cut = stopped;
     if (len <= 1) {
         p[-1] = '\0';
-        if (cut) *cut = true;
         return size - 2;
     }
     return static_cast<std::uint32_t>(size - len);
