@@ -3,7 +3,7 @@
 //
 // The file is read afresh by every call and written back whole, with CR LF
 // line ends, when a write changed something:
-// - lines are split at LF; blanks (white space and Ctrl-Z) at both ends of
+// - lines end at LF or CR; blanks (white space and Ctrl-Z) at both ends of
 //   a line are dropped, and so are empty lines;
 // - a line that begins with "[" and holds a "]" starts a section named by
 //   the text between the "[" and the last "]", blanks dropped; the rest of
@@ -69,8 +69,8 @@ Profile Parse(const std::string& bytes) {
     const char* p = bytes.data();
     const char* end = p + bytes.size();
     while (p < end) {
-        const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        if (!lineEnd) lineEnd = end;
+        const char* lineEnd = p;
+        while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r') ++lineEnd;
         const char* next = lineEnd < end ? lineEnd + 1 : end;
         while (p < lineEnd && IsBlank(*p)) ++p;
         while (lineEnd > p && IsBlank(lineEnd[-1])) --lineEnd;
@@ -277,25 +277,23 @@ bool DeleteEntry(Profile& profile, const std::string& section, const std::string
     return false;
 }
 
-// The section a write goes to, created at the end of the file when it is
-// missing. Names are found without their blanks; a new section keeps the
-// blanks at the end of its name, and so does its first entry.
-Section& SectionToWrite(Profile& profile, const char* name, bool& created) {
-    created = false;
+// The entry a write goes to: the first entry of the name in the first
+// section of the name (names compared without their blanks), or a new one
+// at the end of the section, in a new section at the end of the file when
+// there is none. New names keep the blanks at their end, so that the next
+// write of the same call does not find them; the file read back drops them.
+Section& SectionToWrite(Profile& profile, const char* name) {
     if (Section* section = FindSection(profile, Trimmed(name))) return *section;
-    created = true;
     profile.sections.emplace_back();
     profile.sections.back().name = LeadTrimmed(name);
     return profile.sections.back();
 }
 
 Entry& EntryToWrite(Profile& profile, const char* section, const char* key) {
-    bool created;
-    Section& target = SectionToWrite(profile, section, created);
-    if (!created)
-        if (Entry* entry = FindEntry(&target, Trimmed(key))) return *entry;
+    Section& target = SectionToWrite(profile, section);
+    if (Entry* entry = FindEntry(&target, Trimmed(key))) return *entry;
     target.entries.emplace_back();
-    target.entries.back().name = created ? LeadTrimmed(key) : Trimmed(key);
+    target.entries.back().name = LeadTrimmed(key);
     return target.entries.back();
 }
 
@@ -421,21 +419,18 @@ bool ProfileWriteSection(const char* section, const char* lines, const char* fil
     if (!section || !file) return false;
     bool exists;
     Profile profile = Load(file, exists);
-    const std::string sectionName = Trimmed(section);
     if (!lines) return !DeleteSection(profile, section) || Save(file, profile);
     bool changed = false;
     for (Section& s : profile.sections)
-        if (SameName(s.name, sectionName)) {
+        if (SameName(s.name, section)) {
             s.entries.clear();
             changed = true;
         }
     for (const char* line = lines; *line; line += std::strlen(line) + 1) {
         const char* eq = std::strchr(line, '=');
         if (!eq) continue;
-        bool created;
-        Section& target = SectionToWrite(profile, section, created);
-        const std::string name(line, eq);  // its blanks at the end stay
-        target.entries.push_back({LeadTrimmed(name.c_str()), true, LeadTrimmed(eq + 1)});
+        // Every line is a new entry, also when the name is there already.
+        SectionToWrite(profile, section).entries.push_back({LeadTrimmed(std::string(line, eq).c_str()), true, LeadTrimmed(eq + 1)});
         changed = true;
     }
     return !changed || Save(file, profile);

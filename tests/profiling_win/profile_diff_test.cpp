@@ -103,6 +103,11 @@ std::string HandPicked() {
     s += Case("no-file-write", nullptr, Call("ws", {"S", "k", "v"}) + Call("ws", {"S", "k", "v"}) + Call("ws", {"T", "k", "v"}));
     s += Case("unchanged-file-kept", " [S] \r\n k = v \r\n\r\n",
               Call("ws", {"S", "k", "v"}) + Call("ws", {"S", "x", nullptr}) + Call("ws", {"X", nullptr, nullptr}));
+    // Ctrl-Z counts as a blank; a CR alone ends a line too.
+    const char* controls = "\x1A[S]\x1A\r\nk=v\x1A\r\nk2\rk3=1\r\n\t\r\n\v\f\r\n[T]\r\r\nt=\x1A\x1A" "1";
+    s += Case("control-bytes", controls,
+              Call("gs", {"S", nullptr, ""}, 100) + Call("gsec", {"S"}, 100) + Call("gs", {"T", "t", ""}, 100) +
+                  Call("gi", {"T", "t"}, 9) + Call("ws", {"T", "u", "\x1A" "2"}));
     std::string longValue(600, 'x');
     s += Case("long-value", "[S]\r\n", Call("ws", {"S", "k", longValue.c_str()}) + Call("gs", {"S", "k", ""}, 512));
     s += Case("flush", "[S]\r\nk=v\r\n", Call("ws", {nullptr, nullptr, nullptr}));
@@ -128,12 +133,8 @@ private:
     }
     int Number(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
 
-    // Writes create names without blanks around them: how the system keeps
-    // such blanks in new names is not reproduced.
     static constexpr const char* kSections[] = {"S", "s", " S ", "T", "Long Name", "", "a]b"};
     static constexpr const char* kKeys[] = {"k", "K", " k ", "k2", ";c", "", "x y", "[k"};
-    static constexpr const char* kWriteSections[] = {"S", "s", "T", "Long Name", "a]b"};
-    static constexpr const char* kWriteKeys[] = {"k", "K", "k2", ";c", "x y", "[k"};
     static constexpr const char* kValues[] = {"v", "", "  v  ", "\"q\"", "'q'", "\"q", "a=b", "0x1F", "-5",
                                               "12345678901234567890123", "value with blanks", "\t tab"};
 
@@ -164,15 +165,15 @@ private:
                 case 1: calls += Call("gs", {Pick(kSections), nullptr, Pick(kValues)}, size); break;
                 case 2: calls += Call("gsec", {Pick(kSections)}, size); break;
                 case 3: calls += Call("gi", {Pick(kSections), Pick(kKeys)}, Number(0, 9)); break;
-                case 4: calls += Call("ws", {Pick(kWriteSections), Pick(kWriteKeys), nullptr}); break;
-                case 5: calls += Call("ws", {Pick(kWriteSections), nullptr, nullptr}); break;
+                case 4: calls += Call("ws", {Pick(kSections), Pick(kKeys), nullptr}); break;
+                case 5: calls += Call("ws", {Pick(kSections), nullptr, nullptr}); break;
                 case 6: {
-                    std::string lines = std::string(Pick(kWriteKeys)) + "=" + Pick(kValues) + '\0' + Pick(kKeys) +
-                                        '\0' + Pick(kWriteKeys) + "=" + Pick(kValues);
-                    calls += WriteSection(Pick(kWriteSections), lines);
+                    std::string lines = std::string(Pick(kKeys)) + "=" + Pick(kValues) + '\0' + Pick(kKeys) +
+                                        '\0' + Pick(kKeys) + "=" + Pick(kValues);
+                    calls += WriteSection(Pick(kSections), lines);
                     break;
                 }
-                case 7: calls += Call("ws", {Pick(kWriteSections), Pick(kWriteKeys), Pick(kValues)}); break;
+                case 7: calls += Call("ws", {Pick(kSections), Pick(kKeys), Pick(kValues)}); break;
                 default: calls += Call("gs", {Pick(kSections), Pick(kKeys), Pick(kValues)}, size);
             }
         }
@@ -249,6 +250,10 @@ protected:
 
 TEST_F(ProfileDifferential, HandPickedCasesGiveTheSameResultsAndFiles) { Compare(HandPicked()); }
 
-TEST_F(ProfileDifferential, RandomCasesGiveTheSameResultsAndFiles) { Compare(RandomScript(20261223).Make(400)); }
+// MVB_PROFILE_SEED picks other random cases.
+TEST_F(ProfileDifferential, RandomCasesGiveTheSameResultsAndFiles) {
+    const char* seed = std::getenv("MVB_PROFILE_SEED");
+    Compare(RandomScript(seed ? static_cast<unsigned>(std::stoul(seed)) : 20261223u).Make(400));
+}
 
 }  // namespace
