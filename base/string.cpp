@@ -43,10 +43,12 @@ int CompareNoCase(const String& a, const String& b) {
 
 String FromWide(const WideString& wide) { return FromWide(wide.data(), wide.size()); }
 
-String FromWide(const WideChar* wide, std::size_t count) {
+String FromWide(const WideChar* wide, std::size_t count) { return detail::FromWideWith(wide, count, os::WideToAnsi); }
+
+String detail::FromWideWith(const WideChar* wide, std::size_t count, WideToAnsiFunction convert) {
     if (wide == nullptr || count == 0) return String();
     std::vector<char> buffer(2 * count + 2, '\0');
-    if (os::WideToAnsi(wide, count, true, buffer.data(), buffer.size()) == 0) return String(count, '?');
+    if (convert(wide, count, true, buffer.data(), buffer.size()) == 0) return String(count, '?');
     return String(buffer.data());
 }
 

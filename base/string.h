@@ -77,6 +77,13 @@ int CompareNoCase(const String& a, const String& b);
 String FromWide(const WideString& wide);
 String FromWide(const WideChar* wide, std::size_t count);
 
+namespace detail {
+// FromWide over a given conversion (the code-page service's signature).
+using WideToAnsiFunction = std::size_t (*)(const WideChar* units, std::size_t count, bool compositeCheck, char* out,
+                                           std::size_t capacity);
+String FromWideWith(const WideChar* wide, std::size_t count, WideToAnsiFunction convert);
+}  // namespace detail
+
 // Splits a text at any of a set of separator characters. Each separator
 // ends one token: a leading separator or two adjacent ones give empty
 // tokens, a trailing one gives no empty last token.

@@ -1,15 +1,22 @@
 // The base-library services the configuration store uses.
 #include "profiling/base_link.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "base/exception.h"
+#include "base/file.h"
 #include "base/os/codepage.h"
 #include "base/path.h"
 #include "base/utf8.h"
 
 namespace mvb {
+
+namespace {
+// Reads and writes go in parts that fit the 32-bit counts of the file calls.
+const std::size_t MaxPart = std::size_t(1) << 30;
+}  // namespace
 
 const unsigned char* AnsiUpperTable() {
     static const struct Table {
@@ -28,8 +35,6 @@ void AnsiUpper(String& text) {
     const unsigned char* map = AnsiUpperTable();
     for (char& c : text) c = static_cast<char>(map[static_cast<unsigned char>(c)]);
 }
-
-String ProfileFullPath(const String& path) { return FullPath(path); }
 
 String AnsiFromUtf8(const char* bytes, std::size_t count) {
     return FromUtf8<String>(Utf8(bytes, count));
@@ -52,38 +57,39 @@ void ThrowNoCipher(const String& name) {
 
 bool ReadProfileFile(const String& path, String& bytes, std::size_t maxBytes) {
     bytes.clear();
-    if (path.empty()) return false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) f = std::fopen(path.c_str(), "w+b");
-    if (!f) return false;
-    std::fseek(f, 0, SEEK_END);
-    long size = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    bool ok = size > 0 && static_cast<std::size_t>(size) <= maxBytes;
-    if (ok) {
+    try {
+        File file;
+        file.SetName(path.c_str());
+        if (IsFile(path))
+            file.Open(FileRead);
+        else
+            file.Create(FileRead | FileWrite);
+        std::uint64_t size = file.Size();
+        if (size == 0 || size > maxBytes) return false;
         bytes.resize(static_cast<std::size_t>(size));
-        ok = std::fread(&bytes[0], 1, bytes.size(), f) == bytes.size();
+        for (std::size_t done = 0; done < bytes.size();) {
+            std::uint32_t part = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size() - done, MaxPart));
+            file.Read(&bytes[done], part, true);
+            done += part;
+        }
+        file.Close();
+        return true;
+    } catch (const Exception&) {
+        bytes.clear();
+        return false;
     }
-    std::fclose(f);
-    if (!ok) bytes.clear();
-    return ok;
 }
 
 void RewriteProfileFile(const String& path, const String& text) {
-    std::FILE* f = std::fopen(path.c_str(), "r+b");
-    std::FILE* g = f ? std::freopen(path.c_str(), "wb", f) : nullptr;
-    if (!g) {
-        FileException e(1003);
-        e.SetFileName(path);
-        throw e;
+    File file;
+    file.SetName(path.c_str());
+    file.Open(FileWrite | FileTruncate);
+    for (std::size_t done = 0; done < text.size();) {
+        std::uint32_t part = static_cast<std::uint32_t>(std::min<std::size_t>(text.size() - done, MaxPart));
+        file.Write(text.data() + done, part);
+        done += part;
     }
-    bool ok = std::fwrite(text.data(), 1, text.size(), g) == text.size();
-    ok = std::fclose(g) == 0 && ok;
-    if (!ok) {
-        FileException e(1010);
-        e.SetFileName(path);
-        throw e;
-    }
+    file.Close();
 }
 
 }  // namespace mvb

@@ -1,8 +1,9 @@
 // The services of the base library that the configuration store uses:
-// ANSI text, paths, the store's failure reports and whole-file access.
+// ANSI text, the store's failure reports and whole-file access.
 #pragma once
 
 #include <cstddef>
+
 #include "base/string.h"
 
 namespace mvb {
@@ -10,9 +11,6 @@ namespace mvb {
 // The system's ANSI upper-case mapping, one entry per byte value.
 const unsigned char* AnsiUpperTable();
 void AnsiUpper(String& text);
-
-// Absolute form of a path; an empty path gives the current directory.
-String ProfileFullPath(const String& path);
 
 // ANSI text of UTF-8 bytes (cut at the first zero byte) and of UTF-16 code
 // units stored little-endian.

@@ -1,5 +1,6 @@
 #include "profiling/profiling_impl.h"
 
+#include "base/path.h"
 #include "profiling/base_link.h"
 #include "profiling/value_text.h"
 
@@ -50,7 +51,7 @@ void ProfilingImpl::ReadBinary(const String& name, void* buffer, std::size_t siz
 
 void ProfilingImpl::EnumRootTopics(TextList& out) { EnumTopics(out); }
 
-void ProfilingImpl::SetFileName(const String& path) { fileName = ProfileFullPath(path); }
+void ProfilingImpl::SetFileName(const String& path) { fileName = FullPath(path); }
 
 void ProfilingImpl::SetVersion(std::int32_t major, std::int32_t minor) {
     version = TwoDigits(major) + "." + TwoDigits(minor);

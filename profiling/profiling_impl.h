@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include "base/string.h"
 #include <vector>
 
+#include "base/string.h"
 #include "profiling/topic.h"
 
 namespace mvb {

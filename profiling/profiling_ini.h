@@ -2,14 +2,13 @@
 // read with the store's own parser and written back on Flush.
 #pragma once
 
-#include <map>
 #include <string>
-
-#include "base/string.h"
 #include <unordered_map>
 #include <vector>
 
+#include "base/string.h"
 #include "profiling/profiling_impl.h"
+#include "profiling/value_map.h"
 
 namespace mvb {
 
@@ -19,14 +18,12 @@ String& DefaultTopic();
 String& SubTopicSeparator();
 
 // Section names compare without regard to case: both are mapped with the
-// ANSI upper-case mapping and compared byte by byte, a prefix first.
-struct SectionNameLess {
-    bool operator()(const String& a, const String& b) const;
+// ANSI upper-case mapping and compared byte by byte.
+struct SectionNameHash {
+    std::size_t operator()(const String& name) const;
 };
-
-// Hash of value names (compared byte by byte).
-struct StringHash {
-    std::size_t operator()(const String& text) const { return std::hash<std::string>()(text); }
+struct SectionNameEqual {
+    bool operator()(const String& a, const String& b) const;
 };
 
 class TopicIni;
@@ -35,9 +32,11 @@ class ProfilingIni : public ProfilingImpl {
 public:
     // Value name → raw text: the text from the line's first "=" (included)
     // to its end, empty for a line without "=".
-    using ValueMap = std::unordered_map<String, String, StringHash>;
-    using SectionMap = std::map<String, ValueMap, SectionNameLess>;
-    using OrderMap = std::map<String, TextList, SectionNameLess>;
+    using ValueMap = mvb::ValueMap;
+    // The maps of sections are keyed by the name without regard to case;
+    // the order of the file is the order of sectionOrder.
+    using SectionMap = std::unordered_map<String, ValueMap, SectionNameHash, SectionNameEqual>;
+    using OrderMap = std::unordered_map<String, TextList, SectionNameHash, SectionNameEqual>;
 
     ProfilingIni();
     // Does not flush: changes not flushed are lost.

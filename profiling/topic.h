@@ -3,8 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include "base/string.h"
 #include <vector>
+
+#include "base/string.h"
 
 namespace mvb {
 

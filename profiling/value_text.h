@@ -4,8 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include "base/string.h"
 #include <vector>
+
+#include "base/string.h"
 
 namespace mvb {
 

@@ -111,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"UTF-16 BE without mark", String("\0[\0A", 4), "[A"},
         DecodeCase{"ANSI unchanged", "[A]\nk=\xE4", "[A]\nk=\xE4"},
         DecodeCase{"UTF-8 without mark is taken as ANSI", "k=\xC3\xA4", "k=\xC3\xA4"},
+        DecodeCase{"the first byte of the UTF-8 mark, then a zero byte: UTF-16 LE",
+                   std::string("\xEF\0", 2), "\xEF"},
         DecodeCase{"one byte", "x", "x"}, DecodeCase{"two zero bytes", String(2, '\0'),
                                                     String(2, '\0')}));
 

@@ -203,3 +203,30 @@ TEST(IniWholeTopics, EnumValuesShowsTheLinesOfTheTopic) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IniValues, LargeSectionsFindReplaceAndDeleteEveryValue) {
+    // Enough values that a section keeps an index beside its lines.
+    const int count = 40;
+    String text = "[A]\n";
+    for (int i = 0; i < count; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    text += "k7=again\n";
+    LoadedIni f(text);
+    f.ini.SetTopic("A");
+    EXPECT_EQ(Read(f.ini, "k7"), "again");
+    EXPECT_EQ(Read(f.ini, "k39"), "39");
+    for (int i = 0; i < count; i += 3) f.ini.DeleteValue("k" + std::to_string(i));
+    for (int i = 0; i < count; ++i) {
+        String name = "k" + std::to_string(i);
+        EXPECT_EQ(f.ini.ValueExists(name), i % 3 != 0) << name;
+        if (i % 3 != 0 && i != 7) {
+            EXPECT_EQ(Read(f.ini, name), std::to_string(i)) << name;
+        }
+    }
+    f.ini.WriteString("k0", "new");
+    EXPECT_EQ(Read(f.ini, "k0"), "new");
+    EXPECT_EQ(Read(f.ini, "k7"), "again");
+}
+
+}  // namespace

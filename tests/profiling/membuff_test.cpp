@@ -103,3 +103,19 @@ TEST(IniMemBuff, SetFileNameReloadsFromTheBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IniMemBuff, ValuesWrittenAfterAReloadThatRemovedTheTopicAreFlushed) {
+    mvb::ProfilingIniMemBuff ini;
+    String doc = CrLf({"[A]", "k=1"});
+    ini.ImportText(doc.data(), doc.size());
+    ini.SetTopic("A");
+    doc = CrLf({"[B]", "b=1"});
+    ini.ImportText(doc.data(), doc.size());  // A is gone; the topic stays A
+    ini.WriteString("n", "1");
+    ini.Flush();
+    EXPECT_EQ(ini.Buffer(), CrLf({"[B]", "b=1", "", "[A]", "n=1", ""}));
+}
+
+}  // namespace

@@ -163,7 +163,14 @@ TEST(Topic, SecureValuesWithoutACipherStoreNothing) {
     mvb::ProfilingIniMemBuff ini;
     mvb::Topic* t = ini.OpenRootTopic("T");
     String value = "secret";
-    EXPECT_EQ(mvb_test::ThrownCode([&] { t->WriteSecure("pw", value); }), 1000);
+    try {
+        t->WriteSecure("pw", value);
+        ADD_FAILURE() << "no exception";
+    } catch (const mvb::Exception& e) {
+        EXPECT_NE(String(e.what()).find("secure value pw cannot be stored or read without a cipher"),
+                  String::npos)
+            << e.what();
+    }
     EXPECT_EQ(mvb_test::ThrownCode([&] { t->ExchangeSecure("pw", value); }), 1000);
     EXPECT_EQ(value, "secret");
     t->WriteString("pwSecure", "stored");

@@ -1,0 +1,68 @@
+// The file services of the OS layer, in the terms of the Windows file
+// functions: access rights, sharing modes, dispositions, attributes and file
+// times (100-nanosecond ticks since 1601-01-01 UTC). Every call that fails
+// leaves the reason as the thread's last error, which mvb::SystemInfo's
+// LastError() reads as a Windows error number.
+#pragma once
+
+#include <cstdint>
+
+namespace mvb::os {
+
+// An open file; kInvalidFile while none is open.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kInvalidFile = -1;
+
+// Access rights.
+inline constexpr std::uint32_t kReadAttributes = 0x80;
+inline constexpr std::uint32_t kGenericRead = 0x80000000u;
+inline constexpr std::uint32_t kGenericWrite = 0x40000000u;
+
+// Sharing: what other openers of the same file may do.
+inline constexpr std::uint32_t kShareRead = 1;
+inline constexpr std::uint32_t kShareWrite = 2;
+
+// Dispositions.
+inline constexpr std::uint32_t kCreateNew = 1;
+inline constexpr std::uint32_t kOpenExisting = 3;
+inline constexpr std::uint32_t kOpenAlways = 4;
+inline constexpr std::uint32_t kTruncateExisting = 5;
+
+// Attributes of a new file; 0 is a normal file.
+inline constexpr std::uint32_t kAttributeHidden = 2;
+inline constexpr std::uint32_t kAttributeSystem = 4;
+inline constexpr std::uint32_t kWriteThrough = 0x80000000u;
+
+// Origins of MoveFilePointer.
+enum class SeekOrigin { Begin = 0, Current = 1, End = 2 };
+
+// The value MoveFilePointer returns on failure.
+inline constexpr std::uint32_t kInvalidFilePointer = 0xFFFFFFFFu;
+
+FileHandle OpenFileHandle(const char* path, std::uint32_t access, std::uint32_t sharing,
+                          std::uint32_t disposition, std::uint32_t attributes);
+bool CloseFileHandle(FileHandle file);
+
+bool ReadFromFile(FileHandle file, void* buffer, std::uint32_t size, std::uint32_t* done);
+bool WriteToFile(FileHandle file, const void* buffer, std::uint32_t size, std::uint32_t* done);
+
+// Moves by a signed 32-bit distance and returns the new position; a position
+// that does not fit in 32 bits, or is negative, fails with
+// kInvalidFilePointer.
+std::uint32_t MoveFilePointer(FileHandle file, std::int32_t distance, SeekOrigin origin);
+
+bool QueryFileSize(FileHandle file, std::uint64_t* size);
+bool FlushFileHandle(FileHandle file);
+// The file ends at the current position.
+bool SetFileEndHere(FileHandle file);
+
+// File times: creation, last access, last write.
+bool QueryFileTimes(FileHandle file, std::uint64_t* created, std::uint64_t* accessed,
+                    std::uint64_t* written);
+bool ChangeFileTimes(FileHandle file, std::uint64_t created, std::uint64_t accessed,
+                     std::uint64_t written);
+
+// One folder, with default security; its parent must exist.
+bool MakeDirectory(const char* path);
+
+}  // namespace mvb::os

@@ -1,0 +1,222 @@
+// POSIX form of the file services. The Windows terms map as follows:
+//
+//   access     GENERIC_READ / GENERIC_WRITE -> O_RDONLY, O_WRONLY or O_RDWR;
+//              a handle with attribute access only is opened O_RDONLY, but
+//              reads and writes through it are refused as on Windows.
+//   sharing    an advisory flock on the open file: no sharing takes it
+//              exclusively, read or read/write sharing takes it shared, so two
+//              unshared openers of one file exclude each other (also within
+//              one process). Taken before any truncation.
+//   dispositions  CREATE_NEW O_CREAT|O_EXCL, OPEN_EXISTING none, OPEN_ALWAYS
+//              O_CREAT, TRUNCATE_EXISTING truncation after the lock (needs
+//              write access, as on Windows).
+//   attributes hidden and system have no POSIX form and are ignored;
+//              write-through is O_DSYNC. New files get mode 0666 less umask.
+//   times      creation is the birth time where the file system reports it,
+//              otherwise the modification time; it cannot be set.
+//
+// Failures leave errno set; the thread's last error (SystemInfo::LastError)
+// maps it to the Windows number. Where POSIX reports a condition in other
+// terms than Windows, errno is set to the value that maps to the Windows
+// error: a missing parent folder gives ENOTDIR (3, path not found), a locked
+// file ETXTBSY (32, sharing violation), a directory opened as a file EISDIR
+// (5, access denied), a call without the access it needs EACCES (5).
+#include "base/os/file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <string>
+
+namespace mvb::os {
+
+namespace {
+
+// A handle is the descriptor in the low 32 bits and the access it was opened
+// with above them, so any handle value can be closed safely.
+constexpr FileHandle kCanRead = FileHandle{1} << 32;
+constexpr FileHandle kCanWrite = FileHandle{1} << 33;
+
+int Descriptor(FileHandle file) { return static_cast<int>(file & 0xFFFFFFFF); }
+bool CanRead(FileHandle file) { return (file & kCanRead) != 0; }
+bool CanWrite(FileHandle file) { return (file & kCanWrite) != 0; }
+
+template <typename T>
+T Fail(int error, T result) {
+    errno = error;
+    return result;
+}
+
+// ENOENT covers both a missing file and a missing folder above it; Windows
+// tells the two apart (2 and 3).
+int RefineMissing(const char* path) {
+    const std::string text = path;
+    const auto slash = text.find_last_of('/');
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : text.substr(0, slash);
+    struct stat info;
+    if (stat(parent.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return ENOTDIR;
+    return ENOENT;
+}
+
+constexpr std::uint64_t kTicksPerSecond = 10000000;
+constexpr std::uint64_t kSecondsFrom1601To1970 = 11644473600ull;
+
+std::uint64_t ToTicks(std::int64_t seconds, long nanoseconds) {
+    return static_cast<std::uint64_t>(seconds + static_cast<std::int64_t>(kSecondsFrom1601To1970)) *
+               kTicksPerSecond +
+           static_cast<std::uint64_t>(nanoseconds / 100);
+}
+
+timespec FromTicks(std::uint64_t ticks) {
+    timespec time{};
+    if (ticks == 0) {  // as on Windows: a zero time leaves the time unchanged
+        time.tv_nsec = UTIME_OMIT;
+        return time;
+    }
+    time.tv_sec = static_cast<time_t>(static_cast<std::int64_t>(ticks / kTicksPerSecond) -
+                                      static_cast<std::int64_t>(kSecondsFrom1601To1970));
+    time.tv_nsec = static_cast<long>(ticks % kTicksPerSecond) * 100;
+    return time;
+}
+
+}  // namespace
+
+FileHandle OpenFileHandle(const char* path, std::uint32_t access, std::uint32_t sharing,
+                          std::uint32_t disposition, std::uint32_t attributes) {
+    const bool canRead = (access & kGenericRead) != 0;
+    const bool canWrite = (access & kGenericWrite) != 0;
+    if (path == nullptr || *path == '\0') return Fail(ENOENT, kInvalidFile);
+    int mode = canWrite ? (canRead ? O_RDWR : O_WRONLY) : O_RDONLY;
+    mode |= O_CLOEXEC;
+    if (attributes & kWriteThrough) mode |= O_DSYNC;
+    bool truncate = false;
+    switch (disposition) {
+        case kCreateNew: mode |= O_CREAT | O_EXCL; break;
+        case kOpenExisting: break;
+        case kOpenAlways: mode |= O_CREAT; break;
+        case kTruncateExisting:
+            if (!canWrite) return Fail(EINVAL, kInvalidFile);
+            truncate = true;
+            break;
+        default: return Fail(EINVAL, kInvalidFile);
+    }
+
+    const int fd = open(path, mode, 0666);
+    if (fd < 0) return Fail(errno == ENOENT ? RefineMissing(path) : errno, kInvalidFile);
+    struct stat info;
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        close(fd);
+        return Fail(EISDIR, kInvalidFile);
+    }
+    if (flock(fd, (sharing == 0 ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        close(fd);
+        return Fail(ETXTBSY, kInvalidFile);
+    }
+    if (truncate && ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        close(fd);
+        return Fail(error, kInvalidFile);
+    }
+    return FileHandle{fd} | (canRead ? kCanRead : 0) | (canWrite ? kCanWrite : 0);
+}
+
+bool CloseFileHandle(FileHandle file) {
+    if (file == kInvalidFile) return Fail(EBADF, false);
+    return close(Descriptor(file)) == 0;
+}
+
+bool ReadFromFile(FileHandle file, void* buffer, std::uint32_t size, std::uint32_t* done) {
+    *done = 0;
+    if (!CanRead(file)) return Fail(EACCES, false);
+    auto* bytes = static_cast<char*>(buffer);
+    while (*done < size) {
+        const ssize_t n = read(Descriptor(file), bytes + *done, size - *done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        *done += static_cast<std::uint32_t>(n);
+    }
+    return true;
+}
+
+bool WriteToFile(FileHandle file, const void* buffer, std::uint32_t size, std::uint32_t* done) {
+    *done = 0;
+    if (!CanWrite(file)) return Fail(EACCES, false);
+    const auto* bytes = static_cast<const char*>(buffer);
+    while (*done < size) {
+        const ssize_t n = write(Descriptor(file), bytes + *done, size - *done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        *done += static_cast<std::uint32_t>(n);
+    }
+    return true;
+}
+
+std::uint32_t MoveFilePointer(FileHandle file, std::int32_t distance, SeekOrigin origin) {
+    const int fd = Descriptor(file);
+    std::int64_t base = 0;
+    if (origin == SeekOrigin::Current) {
+        base = lseek(fd, 0, SEEK_CUR);
+    } else if (origin == SeekOrigin::End) {
+        struct stat info;
+        base = fstat(fd, &info) == 0 ? info.st_size : -1;
+    }
+    if (base < 0) return kInvalidFilePointer;
+    const std::int64_t target = base + distance;
+    if (target < 0 || target >= static_cast<std::int64_t>(kInvalidFilePointer))
+        return Fail(EINVAL, kInvalidFilePointer);
+    if (lseek(fd, target, SEEK_SET) < 0) return kInvalidFilePointer;
+    return static_cast<std::uint32_t>(target);
+}
+
+bool QueryFileSize(FileHandle file, std::uint64_t* size) {
+    struct stat info;
+    if (fstat(Descriptor(file), &info) != 0) return false;
+    *size = static_cast<std::uint64_t>(info.st_size);
+    return true;
+}
+
+bool FlushFileHandle(FileHandle file) {
+    if (!CanWrite(file)) return Fail(EACCES, false);
+    return fsync(Descriptor(file)) == 0;
+}
+
+bool SetFileEndHere(FileHandle file) {
+    if (!CanWrite(file)) return Fail(EACCES, false);
+    const off_t here = lseek(Descriptor(file), 0, SEEK_CUR);
+    return here >= 0 && ftruncate(Descriptor(file), here) == 0;
+}
+
+bool QueryFileTimes(FileHandle file, std::uint64_t* created, std::uint64_t* accessed,
+                    std::uint64_t* written) {
+    const int fd = Descriptor(file);
+    struct stat info;
+    if (fstat(fd, &info) != 0) return false;
+    *accessed = ToTicks(info.st_atim.tv_sec, info.st_atim.tv_nsec);
+    *written = ToTicks(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+    *created = *written;
+#ifdef STATX_BTIME
+    struct statx extended;
+    if (statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &extended) == 0 && (extended.stx_mask & STATX_BTIME))
+        *created = ToTicks(extended.stx_btime.tv_sec, static_cast<long>(extended.stx_btime.tv_nsec));
+#endif
+    return true;
+}
+
+bool ChangeFileTimes(FileHandle file, std::uint64_t /*created*/, std::uint64_t accessed,
+                     std::uint64_t written) {
+    if (!CanWrite(file)) return Fail(EACCES, false);
+    const timespec times[2] = {FromTicks(accessed), FromTicks(written)};
+    return futimens(Descriptor(file), times) == 0;
+}
+
+bool MakeDirectory(const char* path) {
+    if (mkdir(path, 0777) == 0) return true;
+    return Fail(errno == ENOENT ? RefineMissing(path) : errno, false);
+}
+
+}  // namespace mvb::os

@@ -1,0 +1,132 @@
+#include "base/string.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using mvb::String;
+using mvb::WideChar;
+using mvb::WideString;
+
+WideString Wide(std::initializer_list<unsigned> units) {
+    WideString text;
+    for (unsigned unit : units) text += static_cast<WideChar>(unit);
+    return text;
+}
+
+TEST(StringBase, NullPointerMakesTheEmptyString) {
+    const char* none = nullptr;
+    String text(none);
+    EXPECT_TRUE(text.empty());
+    text = "abc";
+    text = none;
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(String(none, 4), "");
+    EXPECT_EQ(*String("x").c_str(), 'x');
+    EXPECT_EQ(String("abc").substr(1), "bc");
+}
+
+TEST(StringBase, WideTextHoldsUtf16Units) {
+    static_assert(sizeof(WideChar) == 2, "wide text is UTF-16 on every platform");
+    const WideString wide = Wide({0xD83D, 0xDE00});
+    EXPECT_EQ(wide.size(), 2u);
+}
+
+TEST(StringBase, ConstantStrings) {
+    EXPECT_EQ(mvb::EmptyString(), "");
+    EXPECT_EQ(mvb::LineEnd(), "\r\n");
+    EXPECT_EQ(mvb::PathSeparator(), "\\");
+    EXPECT_EQ(mvb::PathSeparators(), "\\/");
+    EXPECT_EQ(&mvb::EmptyString(), &mvb::EmptyString());
+}
+
+struct CompareCase {
+    const char* a;
+    const char* b;
+    int sign;
+};
+
+class CompareNoCaseTest : public ::testing::TestWithParam<CompareCase> {};
+
+int Sign(int value) { return (value > 0) - (value < 0); }
+
+TEST_P(CompareNoCaseTest, ComparesUpperCasedBytes) {
+    const CompareCase& c = GetParam();
+    EXPECT_EQ(Sign(mvb::CompareNoCase(c.a, c.b)), c.sign) << c.a << " / " << c.b;
+    EXPECT_EQ(Sign(mvb::CompareNoCase(c.b, c.a)), -c.sign) << c.b << " / " << c.a;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CompareNoCaseTest,
+                         ::testing::Values(CompareCase{"abc", "ABD", -1},
+                                           CompareCase{"ab", "AB", 0},
+                                           CompareCase{"", "", 0},
+                                           CompareCase{"", "a", -1},
+                                           CompareCase{"a[", "A_", -1},  // '[' is below '_', 'a' upper-cased
+                                           CompareCase{"\xE9t\xE9", "\xC9T\xC9", 0},  // e acute
+                                           CompareCase{"\x9A\x9C\x9E", "\x8A\x8C\x8E", 0},  // s caron, oe, z caron
+                                           CompareCase{"\xFF", "\x9F", 0},  // y diaeresis
+                                           CompareCase{"\xF7", "\xD7", 1},  // division and multiplication signs stay
+                                           CompareCase{"\xDF", "\xFF", 1},  // sharp s stays; y diaeresis is 9F
+                                           CompareCase{"\x80", "a", 1}));  // bytes compare unsigned
+
+TEST(CompareNoCase, PrefixSortsFirstWithMinusOne) {
+    EXPECT_EQ(mvb::CompareNoCase("ab", "abc"), -1);
+    EXPECT_EQ(mvb::CompareNoCase("ABC", "ab"), 1);
+}
+
+TEST(FromWide, ConvertsIntoTheAnsiCodePage) {
+    EXPECT_EQ(mvb::FromWide(Wide({'A', 0x20AC, 0xE9, 0x4E2D})), "A\x80\xE9?");
+    EXPECT_EQ(mvb::FromWide(WideString()), "");
+    EXPECT_EQ(mvb::FromWide(nullptr, 3), "");
+    const WideString text = Wide({'a', 'b', 'c'});
+    EXPECT_EQ(mvb::FromWide(text.data(), 2), "ab");
+    EXPECT_EQ(mvb::FromWide(text.data(), 0), "");
+    // Each unit of a surrogate pair counts as one character without a byte.
+    EXPECT_EQ(mvb::FromWide(Wide({'x', 0xD83D, 0xDE00})), "x??");
+    // The text ends at its first zero character.
+    EXPECT_EQ(mvb::FromWide(Wide({'a', 0, 'b'})), "a");
+}
+
+TEST(FromWide, JoinsCombiningMarksWherePrecomposedCharactersExist) {
+    EXPECT_EQ(mvb::FromWide(Wide({'e', 0x301, 'S', 0x30C, 'n', 0x303})), "\xE9\x8A\xF1");
+    EXPECT_EQ(mvb::FromWide(Wide({'y', 0x308, 'Y', 0x308, 'c', 0x327})), "\xFF\x9F\xE7");
+}
+
+std::size_t FailingConversion(const WideChar*, std::size_t, bool, char*, std::size_t) { return 0; }
+
+TEST(FromWide, FailedConversionGivesOneQuestionMarkPerCharacter) {
+    const WideString text = Wide({'a', 0xE9, 0xD83D, 0xDE00});
+    EXPECT_EQ(mvb::detail::FromWideWith(text.data(), text.size(), FailingConversion), "????");
+    EXPECT_EQ(mvb::detail::FromWideWith(text.data(), 0, FailingConversion), "");
+}
+
+std::vector<String> Tokens(const String& text, const String& separators) {
+    mvb::StringTokenizer tokenizer(text, separators);
+    std::vector<String> tokens;
+    while (!tokenizer.Done()) tokens.push_back(tokenizer.Next());
+    return tokens;
+}
+
+TEST(StringTokenizer, EachSeparatorEndsOneToken) {
+    using List = std::vector<String>;
+    EXPECT_EQ(Tokens("a\\\\b", "\\"), (List{"a", "", "b"}));
+    EXPECT_EQ(Tokens("\\a", "\\"), (List{"", "a"}));
+    EXPECT_EQ(Tokens("a\\", "\\"), (List{"a"}));
+    EXPECT_EQ(Tokens("C:\\a/b", "\\/"), (List{"C:", "a", "b"}));
+    EXPECT_EQ(Tokens("a,b", ""), (List{"a,b"}));
+    EXPECT_EQ(Tokens("abc", ","), (List{"abc"}));
+    EXPECT_EQ(Tokens("", ","), (List{}));
+}
+
+TEST(StringTokenizer, NextAfterTheEndGivesEmptyTokens) {
+    mvb::StringTokenizer tokenizer("x", ",");
+    EXPECT_FALSE(tokenizer.Done());
+    EXPECT_EQ(tokenizer.Next(), "x");
+    EXPECT_TRUE(tokenizer.Done());
+    EXPECT_EQ(tokenizer.Next(), "");
+}
+
+}  // namespace
