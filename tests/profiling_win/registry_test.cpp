@@ -1,6 +1,6 @@
 // The registry back-end, its topics and the facade over two registry
-// back-ends, on the registry of the Windows build (under Wine). Every test
-// works below a product key of its own and removes it afterwards.
+// back-ends (Windows build only, run under Wine). Every test works below a
+// product key of its own and removes it before and afterwards.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -61,13 +61,8 @@ std::string Path(const std::string& rest) { return std::string("SOFTWARE\\MORVAN
 
 class Registry : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!os::RegistryAvailable()) GTEST_SKIP() << "no registry on this platform";
-        Clean();
-    }
-    void TearDown() override {
-        if (os::RegistryAvailable()) Clean();
-    }
+    void SetUp() override { Clean(); }
+    void TearDown() override { Clean(); }
     static void Clean() {
         for (bool machine : {false, true})
             for (std::uint32_t view : {0u, os::kKeyWow64_32}) {
