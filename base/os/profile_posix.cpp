@@ -181,42 +181,39 @@ std::uint32_t CopyValue(char* buffer, std::uint32_t size, const std::string& val
     return static_cast<std::uint32_t>(n);
 }
 
-// The entry names (or the lines name=value) of a section, each ended by a
+// The names of the entries of a section that have a value, each ended by a
 // NUL and the list by one more. A list that does not fit is cut in its last
-// name or value and ended by two NULs; the result is then size - 2.
-std::uint32_t ListSection(const Section& section, bool withValues, char* buffer, std::uint32_t size,
-                          bool* cut = nullptr) {
+// name and ended by two NULs; the result is then size - 2 (size > 2).
+std::uint32_t ListEntryNames(const Section& section, char* buffer, std::uint32_t size) {
     std::size_t len = size;
     char* p = buffer;
-    bool stopped = false;
     for (const Entry& entry : section.entries) {
-        if (len <= 2) {
-            stopped = true;
-            break;
-        }
-        if (IsComment(entry.name)) continue;
-        if (!withValues && !entry.hasValue) continue;
+        if (len <= 2) break;
+        if (IsComment(entry.name) || !entry.hasValue) continue;
         std::size_t n = CopyCut(p, entry.name, len - 1);
         len -= n + 1;
         p += n + 1;
-        if (len < 2) {
-            stopped = true;
-            break;
-        }
-        if (withValues && entry.hasValue) {
-            p[-1] = '=';
-            n = CopyCut(p, entry.value, len - 1);
-            len -= n + 1;
-            p += n + 1;
-        }
+        if (len < 2) break;
     }
     *p = '\0';
-    if (cut) *cut = stopped;
     if (len <= 1) {
         p[-1] = '\0';
         return size - 2;
     }
     return static_cast<std::uint32_t>(size - len);
+}
+
+// The lines name=value (or the name alone) of a section, comments left out,
+// each ended by a NUL, and the NUL that ends the list.
+std::string SectionLines(const Section& section) {
+    std::string lines;
+    for (const Entry& entry : section.entries) {
+        if (IsComment(entry.name)) continue;
+        lines += entry.name;
+        if (entry.hasValue) lines += "=" + entry.value;
+        lines += '\0';
+    }
+    return lines + '\0';
 }
 
 // The names of the named sections, as ListSection lays out its lists.
@@ -320,7 +317,7 @@ std::uint32_t GetString(const char* section, const char* key, const char* fallba
     Section* found = FindSection(profile, section);
     std::uint32_t result = 0;
     if (found && size > 2) {
-        result = ListSection(*found, false, buffer, size);
+        result = ListEntryNames(*found, buffer, size);
     } else {
         buffer[0] = '\0';
     }
@@ -376,22 +373,26 @@ std::uint32_t ProfileGetInt(const char* section, const char* key, std::int32_t f
 
 std::uint32_t ProfileGetSection(const char* section, char* buffer, std::uint32_t size, const char* file) {
     if (!section || !buffer || size == 0) return 0;
-    if (size < 3) {
-        std::memset(buffer, 0, size);
-        return 0;
-    }
     bool exists;
     Profile profile = Load(file, exists);
-    std::uint32_t result = 0;
-    bool cut = false;
+    std::string lines(1, '\0');
     for (const Section& s : profile.sections)
         if (SameName(s.name, section)) {
-            result = ListSection(s, true, buffer, size, &cut);
+            lines = SectionLines(s);
             break;
         }
-    if (result == 0) buffer[0] = buffer[1] = '\0';
-    if (cut) buffer[size - 1] = '\0';  // a cut list ends with two NULs
-    return result;
+    if (lines.size() < size || lines.size() == 1) {
+        std::memcpy(buffer, lines.data(), lines.size());
+        if (lines.size() == 1 && size > 1) buffer[1] = '\0';  // no lines: two NULs
+        return static_cast<std::uint32_t>(lines.size() - 1);
+    }
+    // A list that fills the buffer counts as cut: the buffer's last two
+    // characters become NULs.
+    std::memcpy(buffer, lines.data(), size);
+    buffer[size - 1] = '\0';
+    if (size < 2) return 0;
+    buffer[size - 2] = '\0';
+    return size - 2;
 }
 
 bool ProfileWriteString(const char* section, const char* key, const char* value, const char* file) {
