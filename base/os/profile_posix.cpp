@@ -16,6 +16,8 @@
 // - sections and names are found without regard to case; the first match
 //   counts, later sections or entries of the same name are kept as they
 //   are but never found.
+// A UTF-8 byte-order mark at the start is kept; the text after it is read
+// as ANSI text like any other (files in UTF-16 are not understood).
 #include "base/os/profile.h"
 
 #include <cstdio>
@@ -41,8 +43,11 @@ struct Section {
 };
 
 struct Profile {
+    std::string mark;               // a UTF-8 byte-order mark the file began with
     std::vector<Section> sections;  // the first one is the unnamed section
 };
+
+const char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == 0x1A;
@@ -67,7 +72,11 @@ Profile Parse(const std::string& bytes) {
     Profile profile;
     profile.sections.emplace_back();
     const char* p = bytes.data();
-    const char* end = p + bytes.size();
+    if (bytes.compare(0, 3, kUtf8Mark) == 0) {
+        profile.mark = kUtf8Mark;
+        p += 3;
+    }
+    const char* end = bytes.data() + bytes.size();
     while (p < end) {
         const char* lineEnd = p;
         while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r') ++lineEnd;
@@ -107,7 +116,7 @@ Profile Parse(const std::string& bytes) {
 }
 
 std::string Serialize(const Profile& profile) {
-    std::string text;
+    std::string text = profile.mark;
     for (const Section& section : profile.sections) {
         if (!section.name.empty()) text += "[" + section.name + "]\r\n";
         for (const Entry& entry : section.entries) {

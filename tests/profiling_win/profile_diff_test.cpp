@@ -108,6 +108,9 @@ std::string HandPicked() {
     s += Case("control-bytes", controls,
               Call("gs", {"S", nullptr, ""}, 100) + Call("gsec", {"S"}, 100) + Call("gs", {"T", "t", ""}, 100) +
                   Call("gi", {"T", "t"}, 9) + Call("ws", {"T", "u", "\x1A" "2"}));
+    s += Case("utf8-mark", "\xEF\xBB\xBF[S]\r\nk=v\r\n",
+              Call("gs", {"S", "k", ""}, 10) + Call("gs", {nullptr, nullptr, ""}, 10) + Call("ws", {"S", "n", "1"}));
+    s += Case("utf8-mark-kept", "\xEF\xBB\xBF k = v ", Call("ws", {"", "k", "v"}) + Call("ws", {"", "j", "w"}));
     std::string longValue(600, 'x');
     s += Case("long-value", "[S]\r\n", Call("ws", {"S", "k", longValue.c_str()}) + Call("gs", {"S", "k", ""}, 512));
     s += Case("flush", "[S]\r\nk=v\r\n", Call("ws", {nullptr, nullptr, nullptr}));
