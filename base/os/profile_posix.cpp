@@ -225,7 +225,8 @@ std::string SectionLines(const Section& section) {
     return lines + '\0';
 }
 
-// The names of the named sections, as ListSection lays out its lists.
+// The names of the named sections, laid out as ListEntryNames lays out its
+// list, cut a little earlier: a name that only just fits is cut as well.
 std::uint32_t ListSectionNames(const Profile& profile, char* buffer, std::uint32_t size) {
     if (size == 1) {
         buffer[0] = '\0';
