@@ -237,23 +237,20 @@ JNIEXPORT jlong JNICALL Java_com_morvane_TzJavaApi_TzbQueryEntry2__JJLcom_morvan
 
 JNIEXPORT jlong JNICALL Java_com_morvane_TzJavaApi_TzbQueryEntry2__JJLcom_morvane_TzJavaApi_00024TZBBOXENTRY_2(
     JNIEnv* env, jclass, jlong htzbsys, jlong control, jobject entry) {
-    if (!IsRecord(env, entry, TzbBoxEntryIds)) return FailCall(env);
-    TZBBOXENTRY record{};
-    const std::uint32_t result =
-        TzbQueryEntry2(Low32(htzbsys), Low32(control) | kQueryOneEntry, &record, sizeof record);
-    if (result == 0) return 0;
-    WriteTzbBoxEntry(env, entry, record);
-    return SignExtend(result);
+    return SignExtend(QueryRecord<TZBBOXENTRY>(
+        env, entry, TzbBoxEntryIds,
+        [&](TZBBOXENTRY* record, std::uint32_t size) {
+            return TzbQueryEntry2(Low32(htzbsys), Low32(control) | kQueryOneEntry, record, size);
+        },
+        [env, entry](const JavaRecord&, const TZBBOXENTRY& record) { return WriteTzbBoxEntry(env, entry, record); }));
 }
 
 JNIEXPORT jlong JNICALL Java_com_morvane_TzJavaApi_TzbQueryEntry2__JJLcom_morvane_TzJavaApi_00024TZBOPENENTRY_2(
     JNIEnv* env, jclass, jlong htzbsys, jlong control, jobject entry) {
-    if (!IsRecord(env, entry, TzbOpenEntryIds)) return FailCall(env);
-    alignas(8) std::uint8_t buffer[kOpenEntryResultSize] = {};
-    const std::uint32_t result = TzbQueryEntry2(Low32(htzbsys), Low32(control), buffer, sizeof buffer);
-    if (result == 0) return 0;
-    WriteTzbOpenEntry(env, entry, RecordAt<TZBOPENENTRY>(buffer, 0), PortText::ClearThenAppend, "TzbQueryEntry2");
-    return SignExtend(result);
+    return SignExtend(QueryOpenEntry(env, entry, PortText::ClearThenAppend, "TzbQueryEntry2",
+                                     [&](void* buffer, std::uint32_t size) {
+                                         return TzbQueryEntry2(Low32(htzbsys), Low32(control), buffer, size);
+                                     }));
 }
 
 }  // extern "C"

@@ -55,14 +55,14 @@ bool DeliverSerials(JNIEnv* env, jobjectArray serials, const TZBBOXLIST& list) {
 template <class Record, class Deliver>
 jint QueryPortRecord(JNIEnv* env, jlong a1, jlong control, jstring portString, jobject out, RecordIds& ids,
                      Deliver deliver) {
-    if (!IsRecord(env, out, ids)) return FailCall(env);
     const JavaText port(env, portString);
     if (port.Failed()) return FailCall(env);
-    Record record{};
-    const std::uint32_t result = TzbQueryPort2(Low32(a1), Low32(control), port.Pointer(), &record, sizeof record);
-    if (result == 0) return 0;
-    if (!deliver(JavaRecord(env, out, ids), record)) return FailCall(env);
-    return static_cast<jint>(result);
+    return static_cast<jint>(QueryRecord<Record>(
+        env, out, ids,
+        [&](Record* record, std::uint32_t size) {
+            return TzbQueryPort2(Low32(a1), Low32(control), port.Pointer(), record, size);
+        },
+        deliver));
 }
 
 jint QueryPortName(JNIEnv* env, jlong a1, jlong control, jstring port, jobject out) {
@@ -114,8 +114,9 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzbListPort2(JNIEnv* env, jcla
     const std::uint32_t result =
         TzbListPort2(Low32(a1), Low32(control) & kPortControlMask, port.Pointer(), &record, sizeof record);
     if (result == 0) return 0;
-    if (record.cBox > kMaxBoxes) return FailCall(env);  // more boxes than the buffer holds
 
+    // cBox goes to Java as the runtime gave it; the serial records come only
+    // from the ten the buffer holds, one per array element.
     java.SetU32(kList_flCtrl, record.flCtrl);
     java.SetU16(kList_cBox, record.cBox);
     java.SetU16(kList_usReserved, record.usReserved);
