@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <set>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "profiling/profiling_ini.h"
 
@@ -63,7 +63,7 @@ public:
 
     std::string Text(const std::string& value) {
         ini.SetTopic(name);
-        std::string text;
+        mvb::String text;
         ini.ReadString(value, text);
         return Trim(text);
     }
@@ -301,7 +301,7 @@ bool LoadKeyFile(const std::string& path, KeySet& keys, std::string& error) {
     try {
         mvb::ProfilingIni ini;
         ini.SetFileName(path);
-        std::set<std::string, mvb::SectionNameLess> seen;
+        std::unordered_set<mvb::String, mvb::SectionNameHash, mvb::SectionNameEqual> seen;
         for (const std::string& name : ini.SectionOrder()) {
             if (!seen.insert(name).second) continue;
             Section section(ini, name);

@@ -40,7 +40,7 @@ bool IniText() {
     ini.SetTopic("Keys");
     ini.WriteString("Serial", "1000234");
     ini.Flush();
-    std::string text;
+    mvb::String text;
     ini.GetText(text);
     if (text.find("[Keys]\r\nSerial=1000234\r\n") == std::string::npos) return Fail("INI text");
     return true;
