@@ -3,7 +3,9 @@
 runtime and its default key file, and checks the table, the JSON and the
 exit status of each way it can end.
 
-usage: check_key_report.py <java> <tzsamples.jar> <library folder> <runtime folder>
+usage: check_key_report.py <java> <tzsamples.jar> <library folder> <runtime folder> [README.md]
+
+With the README, the output it shows must be what the program prints.
 """
 import json
 import os
@@ -12,6 +14,7 @@ import subprocess
 import sys
 
 java, jar, library, runtime = sys.argv[1:5]
+readme = sys.argv[5] if len(sys.argv) > 5 else None
 
 
 def run(*args, runtime_path=runtime, keys=None):
@@ -60,6 +63,12 @@ check(row(out, "KEYSRV01", "2", "Office", "20", "7", "2", "2"), "table: cluster 
 ports = out.split("Ports\n", 1)[1].split("\n\n", 1)[0].splitlines()
 check(len({line.index("0x") for line in ports[1:]}) == 1 and ports[0].index("Flags") == ports[1].index("0x"),
       "table: aligned columns", table)
+
+if readme:
+    with open(readme, encoding="utf-8") as f:
+        shown = f.read().split("It prints:\n\n", 1)[-1].split("\nOptions", 1)[0]
+    shown = "".join(line[4:] + "\n" for line in shown.rstrip("\n").split("\n"))
+    check(shown == out.rstrip("\n") + "\n", "README: the output shown is the program's output", table)
 
 # JSON, with pages.
 result = run("--json", "--pages")
