@@ -281,7 +281,7 @@ TEST_F(VirtualKeys, AnOpenedEntryIsDescribedConsistentlyUntilItIsClosed) {
     EXPECT_EQ(U32(opened, 36), 10u);
     EXPECT_EQ(U32(opened, 40), 200u);
     Bytes described(80);
-    ASSERT_EQ(Query(50, handle, 0x10, described), 48u);
+    ASSERT_EQ(Query(50, handle, 0, described), 48u);
     EXPECT_EQ(Bytes(described.begin(), described.begin() + 48), Bytes(opened.begin(), opened.begin() + 48));
 
     Bytes status(4);
@@ -292,8 +292,20 @@ TEST_F(VirtualKeys, AnOpenedEntryIsDescribedConsistentlyUntilItIsClosed) {
     EXPECT_EQ(U32(system, 0), 1u);
     EXPECT_STREQ(PointerAt(system, 8), "");
     Bytes where(256);
-    ASSERT_EQ(Query(50, handle, 0x20, where), 4u);
+    ASSERT_EQ(Query(50, handle, 0, where), 4u);
     EXPECT_EQ(TextAt(where, 0), "USB");
+
+    // A control value that names another form than the buffer's size gives
+    // no result, so nothing is read as a pointer that is none.
+    for (u32 control : {0x10u, 0x20u, 0x30u}) {
+        Bytes other(80, 0);
+        EXPECT_EQ(Query(47, handle, control, other), 0u) << control;
+        EXPECT_EQ(LastError(), tzsim::kErrBadParameter);
+        EXPECT_EQ(other, Bytes(80, 0));
+    }
+    Bytes asSystem(64);
+    EXPECT_EQ(Query(50, handle, 0x30, asSystem), 64u);  // the size chooses
+    EXPECT_EQ(U32(asSystem, 0), 1u);
 
     // The second box on the port is reached by its serial.
     const u32 other = Open(1002, "USB", 10, 100);
