@@ -71,7 +71,9 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 // - a byte that cannot begin a sequence (80 to C1, F5 to FF) is one
 //   malformed sequence;
 // - a sequence whose length, told by its first byte, runs past the end of
-//   the input is one malformed sequence that takes all the rest;
+//   the input is one malformed sequence that takes the continuation bytes
+//   left (a byte that is not one is decoded anew, as inside the text: the
+//   decoder under Wine drops it, which loses text);
 // - the first continuation byte joins the sequence before the checks for
 //   overlong forms, surrogates and values above U+10FFFF, so such a start
 //   is one malformed sequence of two bytes;
@@ -98,7 +100,11 @@ std::size_t DecodeOne(const unsigned char* text, std::size_t left, char32_t& out
     } else {
         return 1;
     }
-    if (length > left) return left;
+    if (length > left) {
+        for (std::size_t i = 1; i < left; ++i)
+            if (!IsContinuation(text[i])) return i;
+        return left;
+    }
     for (std::size_t i = 1; i < length; ++i) {
         if (!IsContinuation(text[i])) return i;
         value = (value << 6) | (text[i] & 0x3F);

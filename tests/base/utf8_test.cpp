@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/os/platform.h"
+
 namespace {
 
 using mvb::String;
@@ -75,6 +77,13 @@ TEST_P(Utf8DecodeTest, DecodesLikeTheSystemDecoder) {
 
 constexpr unsigned R = 0xFFFD;
 
+// A sequence cut short by the end of the text, with a byte that cannot
+// continue it: the library's decoder keeps that byte, as it does inside the
+// text (BadSecondByte). Wine's system decoder drops it with the sequence;
+// the Windows build, which runs under Wine here, shows that.
+const std::vector<unsigned> kAsciiAfterShortEnd =
+    mvb::os::kWindows ? std::vector<unsigned>{R} : std::vector<unsigned>{R, 0x41};
+
 INSTANTIATE_TEST_SUITE_P(
     Sequences, Utf8DecodeTest,
     ::testing::Values(DecodeCase{"AsciiAndEuro", "\x41\xE2\x82\xAC", {0x41, 0x20AC}},
@@ -98,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"TruncatedBeforeAscii", "\xE2\x82\x41", {R, 0x41}},
                       DecodeCase{"TruncatedBeforeLead", "\xE2\xC3\xA9", {R, 0xE9}},
                       DecodeCase{"LastSurrogateSafe", "\xED\x9F\xBF", {0xD7FF}},
-                      DecodeCase{"TruncatedAtEndTakesTheRest", "\xF0\x9F\x41", {R}},
-                      DecodeCase{"ShortAtEndTakesTheRest", "\xE2\x41", {R}},
+                      DecodeCase{"TruncatedAtEndKeepsAscii", "\xF0\x9F\x41", kAsciiAfterShortEnd},
+                      DecodeCase{"ShortAtEndKeepsAscii", "\xE2\x41", kAsciiAfterShortEnd},
                       DecodeCase{"OverlongTruncatedAtEnd", "\xF0\x80\x80", {R}},
                       DecodeCase{"OverlongThreeAtEnd", "\x41\xE0\x80", {0x41, R}},
                       DecodeCase{"TruncatedThreeInside", "\xE2\x82\x41\x42", {R, 0x41, 0x42}},
