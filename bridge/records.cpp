@@ -30,7 +30,7 @@ constexpr const char* kSerialClass = "com/morvane/TzJavaApi$TZBSERIAL";
 
 }  // namespace
 
-RecordIds TzbSerialIds(kSerialClass, kSerialFields);
+RecordIds TzbSerialIds(kSerialClass, kSerialFields, RecordIds::WithConstructor);
 RecordIds TzbBoxEntryIds("com/morvane/TzJavaApi$TZBBOXENTRY", kBoxEntryFields, RecordIds::WithConstructor);
 RecordIds TzbOpenEntryIds("com/morvane/TzJavaApi$TZBOPENENTRY", kOpenEntryFields);
 

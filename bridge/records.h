@@ -162,7 +162,9 @@ private:
     jmethodID constructorId = nullptr;
 };
 
-// Caches of the shared records; field indexes in lookup order.
+// Caches of the shared records; field indexes in lookup order. The serial
+// and box-entry caches hold the no-argument constructor too (list elements
+// are created with it).
 extern RecordIds TzbSerialIds;
 enum TzbSerialField { kSerial_ulSerial, kSerial_usMask, kSerial_usReserved };
 extern RecordIds TzbBoxEntryIds;
