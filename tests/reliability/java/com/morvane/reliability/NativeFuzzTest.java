@@ -1,0 +1,62 @@
+package com.morvane.reliability;
+
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assertions.fail;
+
+import java.lang.reflect.Method;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Random;
+import org.junit.jupiter.api.Test;
+
+/**
+ * Every native method called many times with random arguments against a
+ * runtime that answers with random results and random buffer contents. No
+ * call may crash the virtual machine or leave an exception behind other than
+ * the one its method documents; reads outside the native buffers are caught
+ * when the library is built with the address sanitizer. Seeded (system
+ * property tz.seed) and bounded by a fixed number of calls.
+ */
+class NativeFuzzTest {
+    static final int CALLS_PER_METHOD = Integer.getInteger("tz.fuzz.calls", 10_000);
+    /** A new runtime program every so many calls; the probe's records are dropped less often. */
+    static final int PROGRAM_EVERY = 37;
+    static final int RESET_EVERY = 997;
+
+    @Test
+    void everyNativeMethodTakesRandomArgumentsAndRandomRuntimeAnswers() {
+        long seed = Long.getLong("tz.seed", 11);
+        List<String> unbound = new ArrayList<>();
+        int bound = 0;
+        for (Method method : NativeMethods.all()) {
+            Random random = new Random(seed ^ NativeMethods.name(method).hashCode());
+            Arguments arguments = new Arguments(random);
+            RuntimeProgram.reset();
+            int thrown = 0;
+            for (int call = 0; call < CALLS_PER_METHOD; call++) {
+                if (call % RESET_EVERY == 0) RuntimeProgram.reset();
+                if (call % PROGRAM_EVERY == 0) RuntimeProgram.randomize(arguments, random.nextBoolean());
+                Object[] args = NativeMethods.arguments(method, arguments);
+                String before = NativeMethods.describe(args);
+                try {
+                    NativeMethods.call(method, args);
+                } catch (UnsatisfiedLinkError e) {
+                    unbound.add(NativeMethods.name(method));
+                    break;
+                } catch (Throwable e) {
+                    if (!NativeMethods.mayThrow(method, e)) {
+                        fail(NativeMethods.name(method) + " call " + call + " (seed " + seed + ") threw " + e
+                                + " for " + before, e);
+                    }
+                    thrown++;
+                }
+                if (call == CALLS_PER_METHOD - 1) bound++;
+            }
+            if (thrown > 0) System.out.println(NativeMethods.name(method) + ": " + thrown + " array-bounds exceptions");
+        }
+        RuntimeProgram.reset();
+        System.out.println(bound + " native methods called " + CALLS_PER_METHOD + " times each");
+        if (!unbound.isEmpty()) System.out.println("not bound in this library yet: " + unbound);
+        assertTrue(bound > 0, "no native method could be called");
+    }
+}
