@@ -56,7 +56,7 @@ String ErrorContext() {
     return result;
 }
 
-ErrorContextScope::ErrorContextScope(const String& text, bool chain) : chain(chain) {
+ErrorContextScope::ErrorContextScope(const String& text, bool chain) {
     ContextMap& map = Contexts();
     std::lock_guard<std::mutex> lock(map.mutex);
     map.stacks[os::CurrentThreadId()].push_back(ContextEntry{text, chain});

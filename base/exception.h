@@ -88,8 +88,7 @@ public:
 
 private:
     bool active = false;
-    bool chain = false;
-    std::size_t count = 0;
+    std::size_t count = 0;  // entries pushed
 };
 
 }  // namespace mvb

@@ -6,15 +6,14 @@
 #include <cstddef>
 #include <string>
 
+#include "base/os/platform.h"
+
 namespace mvb {
 
-// The element of wide text: a UTF-16 code unit. On Windows that is wchar_t;
-// elsewhere wchar_t is 32 bits wide, so the 16-bit char16_t takes its place.
-#ifdef _WIN32
-using WideChar = wchar_t;
-#else
-using WideChar = char16_t;
-#endif
+// The element of wide text: a UTF-16 code unit. On Windows that is wchar_t,
+// so the wide string is StringBase<wchar_t>; elsewhere wchar_t is 32 bits
+// wide and the 16-bit char16_t takes its place.
+using WideChar = os::WideUnit;
 
 // A growable, contiguous, zero-terminated string with the operations of the
 // standard string. A null character pointer makes the empty string.

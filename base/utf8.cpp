@@ -7,12 +7,16 @@
 namespace mvb {
 
 void Utf8::Assign(const char* text, std::size_t count) {
-    bytes.clear();
-    if (text == nullptr || count == 0) return;
-    const void* zero = std::memchr(text, 0, count);
-    const std::size_t length = zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : count;
-    bytes.assign(text, text + length);
-    bytes.push_back('\0');
+    std::vector<char> assigned;  // built apart: `text` may point into this object
+    if (text != nullptr && count != 0) {
+        const void* zero = std::memchr(text, 0, count);
+        const std::size_t length =
+            zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : count;
+        assigned.reserve(length + 1);
+        assigned.assign(text, text + length);
+        assigned.push_back('\0');
+    }
+    bytes.swap(assigned);
 }
 
 const Utf8Conversion<Utf8, WideString>& Utf8Conversion<Utf8, WideString>::Instance() {

@@ -52,8 +52,9 @@ public:
     std::size_t Convert(const Utf8& source, String& target) const;
 };
 
-// The narrow or wide form of a UTF-8 text, through the shared converters.
-template <class Target>
+// The narrow (default) or wide form of a UTF-8 text, through the shared
+// converters: FromUtf8(text), FromUtf8<WideString>(text).
+template <class Target = String>
 Target FromUtf8(const Utf8& utf8) {
     Target target;
     Utf8Conversion<Utf8, Target>::Instance().Convert(utf8, target);

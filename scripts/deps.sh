@@ -8,6 +8,7 @@ MVB_PACKAGES=(
   "ninja-build:/usr/bin/ninja"
   "g++:/usr/bin/g++"
   "clang:/usr/bin/clang"
+  "libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a"
   "python3:/usr/bin/python3"
   "mingw-w64:/usr/bin/x86_64-w64-mingw32-g++-posix"
   "wine:/usr/bin/wine"

@@ -36,13 +36,14 @@ namespace mvb::os {
 
 namespace {
 
-struct PosixFile {
-    int fd;
-    bool canRead;
-    bool canWrite;
-};
+// A handle is the descriptor in the low 32 bits and the access it was opened
+// with above them, so any handle value can be closed safely.
+constexpr FileHandle kCanRead = FileHandle{1} << 32;
+constexpr FileHandle kCanWrite = FileHandle{1} << 33;
 
-PosixFile* ToFile(FileHandle file) { return reinterpret_cast<PosixFile*>(file); }
+int Descriptor(FileHandle file) { return static_cast<int>(file & 0xFFFFFFFF); }
+bool CanRead(FileHandle file) { return (file & kCanRead) != 0; }
+bool CanWrite(FileHandle file) { return (file & kCanWrite) != 0; }
 
 template <typename T>
 T Fail(int error, T result) {
@@ -120,25 +121,20 @@ FileHandle OpenFileHandle(const char* path, std::uint32_t access, std::uint32_t 
         close(fd);
         return Fail(error, kInvalidFile);
     }
-    return reinterpret_cast<FileHandle>(new PosixFile{fd, canRead, canWrite});
+    return FileHandle{fd} | (canRead ? kCanRead : 0) | (canWrite ? kCanWrite : 0);
 }
 
 bool CloseFileHandle(FileHandle file) {
-    PosixFile* f = ToFile(file);
-    if (f == nullptr || file == kInvalidFile) return Fail(EBADF, false);
-    const int result = close(f->fd);
-    const int error = errno;
-    delete f;
-    return result == 0 ? true : Fail(error, false);
+    if (file == kInvalidFile) return Fail(EBADF, false);
+    return close(Descriptor(file)) == 0;
 }
 
 bool ReadFromFile(FileHandle file, void* buffer, std::uint32_t size, std::uint32_t* done) {
     *done = 0;
-    PosixFile* f = ToFile(file);
-    if (!f->canRead) return Fail(EACCES, false);
+    if (!CanRead(file)) return Fail(EACCES, false);
     auto* bytes = static_cast<char*>(buffer);
     while (*done < size) {
-        const ssize_t n = read(f->fd, bytes + *done, size - *done);
+        const ssize_t n = read(Descriptor(file), bytes + *done, size - *done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) break;
@@ -149,11 +145,10 @@ bool ReadFromFile(FileHandle file, void* buffer, std::uint32_t size, std::uint32
 
 bool WriteToFile(FileHandle file, const void* buffer, std::uint32_t size, std::uint32_t* done) {
     *done = 0;
-    PosixFile* f = ToFile(file);
-    if (!f->canWrite) return Fail(EACCES, false);
+    if (!CanWrite(file)) return Fail(EACCES, false);
     const auto* bytes = static_cast<const char*>(buffer);
     while (*done < size) {
-        const ssize_t n = write(f->fd, bytes + *done, size - *done);
+        const ssize_t n = write(Descriptor(file), bytes + *done, size - *done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         *done += static_cast<std::uint32_t>(n);
@@ -162,7 +157,7 @@ bool WriteToFile(FileHandle file, const void* buffer, std::uint32_t size, std::u
 }
 
 std::uint32_t MoveFilePointer(FileHandle file, std::int32_t distance, SeekOrigin origin) {
-    const int fd = ToFile(file)->fd;
+    const int fd = Descriptor(file);
     std::int64_t base = 0;
     if (origin == SeekOrigin::Current) {
         base = lseek(fd, 0, SEEK_CUR);
@@ -180,27 +175,25 @@ std::uint32_t MoveFilePointer(FileHandle file, std::int32_t distance, SeekOrigin
 
 bool QueryFileSize(FileHandle file, std::uint64_t* size) {
     struct stat info;
-    if (fstat(ToFile(file)->fd, &info) != 0) return false;
+    if (fstat(Descriptor(file), &info) != 0) return false;
     *size = static_cast<std::uint64_t>(info.st_size);
     return true;
 }
 
 bool FlushFileHandle(FileHandle file) {
-    PosixFile* f = ToFile(file);
-    if (!f->canWrite) return Fail(EACCES, false);
-    return fsync(f->fd) == 0;
+    if (!CanWrite(file)) return Fail(EACCES, false);
+    return fsync(Descriptor(file)) == 0;
 }
 
 bool SetFileEndHere(FileHandle file) {
-    PosixFile* f = ToFile(file);
-    if (!f->canWrite) return Fail(EACCES, false);
-    const off_t here = lseek(f->fd, 0, SEEK_CUR);
-    return here >= 0 && ftruncate(f->fd, here) == 0;
+    if (!CanWrite(file)) return Fail(EACCES, false);
+    const off_t here = lseek(Descriptor(file), 0, SEEK_CUR);
+    return here >= 0 && ftruncate(Descriptor(file), here) == 0;
 }
 
 bool QueryFileTimes(FileHandle file, std::uint64_t* created, std::uint64_t* accessed,
                     std::uint64_t* written) {
-    const int fd = ToFile(file)->fd;
+    const int fd = Descriptor(file);
     struct stat info;
     if (fstat(fd, &info) != 0) return false;
     *accessed = ToTicks(info.st_atim.tv_sec, info.st_atim.tv_nsec);
@@ -216,10 +209,9 @@ bool QueryFileTimes(FileHandle file, std::uint64_t* created, std::uint64_t* acce
 
 bool ChangeFileTimes(FileHandle file, std::uint64_t /*created*/, std::uint64_t accessed,
                      std::uint64_t written) {
-    PosixFile* f = ToFile(file);
-    if (!f->canWrite) return Fail(EACCES, false);
+    if (!CanWrite(file)) return Fail(EACCES, false);
     const timespec times[2] = {FromTicks(accessed), FromTicks(written)};
-    return futimens(f->fd, times) == 0;
+    return futimens(Descriptor(file), times) == 0;
 }
 
 bool MakeDirectory(const char* path) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "base/message.h"
+#include "base/os/platform.h"
 #include "tests/base/test_module.h"
 
 namespace {
@@ -34,14 +35,14 @@ TEST_F(ExceptionTest, FileMessageShowsTheFileRelativeToTheCurrentDirectory) {
 
     FileException inCurrent(1001);
     const String current = std::filesystem::current_path().string();
-#ifdef _WIN32
-    inCurrent.SetFileName(current + "\\a.ini");
-    EXPECT_STREQ(inCurrent.what(), "tezraljni: fatal error MV1001 - file a.ini not found.");
-#else
-    // An absolute POSIX path begins with a slash and is shown as it is.
-    inCurrent.SetFileName(current + "/a.ini");
-    EXPECT_EQ(inCurrent.what(), "tezraljni: fatal error MV1001 - file " + current + "/a.ini not found.");
-#endif
+    if (mvb::os::kWindows) {
+        inCurrent.SetFileName(current + "\\a.ini");
+        EXPECT_STREQ(inCurrent.what(), "tezraljni: fatal error MV1001 - file a.ini not found.");
+    } else {
+        // An absolute POSIX path begins with a slash and is shown as it is.
+        inCurrent.SetFileName(current + "/a.ini");
+        EXPECT_EQ(inCurrent.what(), "tezraljni: fatal error MV1001 - file " + current + "/a.ini not found.");
+    }
     FileException none(1001);
     EXPECT_STREQ(none.what(), "tezraljni: fatal error MV1001 - file <none> not found.");
 }

@@ -1,5 +1,7 @@
 #include "base/string.h"
 
+#include "base/os/codepage.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -93,6 +95,27 @@ TEST(FromWide, ConvertsIntoTheAnsiCodePage) {
 TEST(FromWide, JoinsCombiningMarksWherePrecomposedCharactersExist) {
     EXPECT_EQ(mvb::FromWide(Wide({'e', 0x301, 'S', 0x30C, 'n', 0x303})), "\xE9\x8A\xF1");
     EXPECT_EQ(mvb::FromWide(Wide({'y', 0x308, 'Y', 0x308, 'c', 0x327})), "\xFF\x9F\xE7");
+}
+
+// Every byte of the ANSI code page survives the way to UTF-16 and back; the
+// bytes 80 to 9F are the Windows-1252 characters (or, for the five unused
+// ones, the C1 controls of the same number).
+TEST(AnsiCodePage, EveryByteRoundTrips) {
+    char bytes[256];
+    for (int i = 0; i < 256; ++i) bytes[i] = static_cast<char>(i);
+    WideChar units[256] = {};
+    ASSERT_EQ(mvb::os::AnsiToWide(bytes, 256, units, 256), 256u);
+    EXPECT_EQ(units[0x80], 0x20AC);
+    EXPECT_EQ(units[0x81], 0x0081);
+    EXPECT_EQ(units[0x8A], 0x0160);
+    EXPECT_EQ(units[0x9F], 0x0178);
+    EXPECT_EQ(units[0xE9], 0x00E9);
+    EXPECT_EQ(mvb::os::AnsiToWide(bytes, 256, nullptr, 0), 256u);
+    char back[256] = {};
+    ASSERT_EQ(mvb::os::WideToAnsi(units, 256, false, back, 256), 256u);
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(static_cast<unsigned char>(back[i]), i) << i;
+    // Too small a buffer is a failure, as with the Windows call.
+    EXPECT_EQ(mvb::os::WideToAnsi(units, 256, false, back, 10), 0u);
 }
 
 std::size_t FailingConversion(const WideChar*, std::size_t, bool, char*, std::size_t) { return 0; }

@@ -35,6 +35,9 @@ TEST(Utf8, AssignStopsAtTheFirstZeroByte) {
     EXPECT_STREQ(text.CStr(), "");
     text.Assign("\0x", 2);
     EXPECT_EQ(text.Length(), 0u);
+    text.Assign("abc", 3);
+    text.Assign(text.CStr() + 1, text.Length() - 1);
+    EXPECT_STREQ(text.CStr(), "bc");
 }
 
 TEST(Utf8, EmptySourceGivesNothing) {
@@ -116,7 +119,7 @@ TEST(Utf8, NarrowTextIsInTheAnsiCodePage) {
     EXPECT_EQ(narrow, "\x41\x80");
     EXPECT_EQ(mvb::FromUtf8<String>(Utf8("\xC3\xA9\xC5\xA1\xE2\x80\x9C", 7)), "\xE9\x9A\x93");
     EXPECT_EQ(mvb::FromUtf8<String>(Utf8("a\xE4\xB8\xADz", 5)), "a?z");
-    EXPECT_EQ(mvb::FromUtf8<String>(Utf8("\xC3\x28", 2)), "?(");
+    EXPECT_EQ(mvb::FromUtf8(Utf8("\xC3\x28", 2)), "?(");
     EXPECT_EQ(Units(mvb::FromUtf8<WideString>(euro)), (std::vector<unsigned>{0x41, 0x20AC}));
 }
 
