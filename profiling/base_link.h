@@ -1,35 +1,33 @@
 // The services of the base library that the configuration store uses:
-// ANSI text, paths, the store's failure reports and whole-file access.
+// ANSI text, the store's failure reports and whole-file access.
 #pragma once
 
 #include <cstddef>
-#include <string>
+
+#include "base/string.h"
 
 namespace mvb {
 
 // The system's ANSI upper-case mapping, one entry per byte value.
 const unsigned char* AnsiUpperTable();
-void AnsiUpper(std::string& text);
-
-// Absolute form of a path; an empty path gives the current directory.
-std::string ProfileFullPath(const std::string& path);
+void AnsiUpper(String& text);
 
 // ANSI text of UTF-8 bytes (cut at the first zero byte) and of UTF-16 code
 // units stored little-endian.
-std::string AnsiFromUtf8(const char* bytes, std::size_t count);
-std::string AnsiFromUtf16Le(const unsigned char* bytes, std::size_t units);
+String AnsiFromUtf8(const char* bytes, std::size_t count);
+String AnsiFromUtf16Le(const unsigned char* bytes, std::size_t units);
 
 // Failure reports of the store.
-[[noreturn]] void ThrowBadData(const std::string& name, const std::string& text);
+[[noreturn]] void ThrowBadData(const String& name, const String& text);
 [[noreturn]] void ThrowNoFileName();
-[[noreturn]] void ThrowNoCipher(const std::string& name);
+[[noreturn]] void ThrowNoCipher(const String& name);
 
 // Whole-file access of the INI back-end. ReadProfileFile opens an existing
 // file for reading or creates a missing one; it returns false (and no
 // exception) when the file cannot be opened or read, is empty, or is larger
 // than maxBytes. RewriteProfileFile replaces the contents of an existing
 // file in place; its failures are thrown.
-bool ReadProfileFile(const std::string& path, std::string& bytes, std::size_t maxBytes);
-void RewriteProfileFile(const std::string& path, const std::string& text);
+bool ReadProfileFile(const String& path, String& bytes, std::size_t maxBytes);
+void RewriteProfileFile(const String& path, const String& text);
 
 }  // namespace mvb

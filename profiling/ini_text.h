@@ -1,19 +1,19 @@
 // Small text helpers of the INI back-ends.
 #pragma once
 
-#include <string>
+#include "base/string.h"
 
 namespace mvb {
 
 // The text without blanks and tabs at both ends.
-std::string TrimBlanksTabs(const std::string& text);
+String TrimBlanksTabs(const String& text);
 // The text without blanks at its end (the form in which value names are
 // looked up).
-std::string TrimEndBlanks(const std::string& text);
+String TrimEndBlanks(const String& text);
 // The value of a stored text: without its first character (the "=") and
 // the blanks after it; empty when nothing else remains.
-std::string StoredValue(const std::string& raw);
+String StoredValue(const String& raw);
 // Whether StoredValue gives a non-empty text.
-bool HasStoredValue(const std::string& raw);
+bool HasStoredValue(const String& raw);
 
 }  // namespace mvb

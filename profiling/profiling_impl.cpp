@@ -1,5 +1,6 @@
 #include "profiling/profiling_impl.h"
 
+#include "base/path.h"
 #include "profiling/base_link.h"
 #include "profiling/value_text.h"
 
@@ -13,8 +14,8 @@ int HexDigit(char c) {
     return -1;
 }
 
-std::string TwoDigits(std::int32_t value) {
-    std::string text = std::to_string(value);
+String TwoDigits(std::int32_t value) {
+    String text = std::to_string(value);
     if (text.size() < 2) text.insert(text.begin(), '0');
     return text;
 }
@@ -25,15 +26,15 @@ ProfilingImpl::ProfilingImpl() : version("CurrentVersion"), company("MORVANE"), 
 
 ProfilingImpl::~ProfilingImpl() = default;
 
-void ProfilingImpl::ReadTopicText(std::string& out) { ReadTopicText(out, '\n'); }
+void ProfilingImpl::ReadTopicText(String& out) { ReadTopicText(out, '\n'); }
 
-void ProfilingImpl::WriteBinary(const std::string& name, const void* bytes, std::size_t count) {
+void ProfilingImpl::WriteBinary(const String& name, const void* bytes, std::size_t count) {
     WriteString(name, HexText(bytes, count));
 }
 
-void ProfilingImpl::ReadBinary(const std::string& name, void* buffer, std::size_t size,
+void ProfilingImpl::ReadBinary(const String& name, void* buffer, std::size_t size,
                                std::size_t* length) {
-    std::string text;
+    String text;
     ReadString(name, text);
     AnsiUpper(text);
     std::size_t pos = text.size() >= 2 && text[0] == '0' && text[1] == 'X' ? 2 : 0;
@@ -50,7 +51,7 @@ void ProfilingImpl::ReadBinary(const std::string& name, void* buffer, std::size_
 
 void ProfilingImpl::EnumRootTopics(TextList& out) { EnumTopics(out); }
 
-void ProfilingImpl::SetFileName(const std::string& path) { fileName = ProfileFullPath(path); }
+void ProfilingImpl::SetFileName(const String& path) { fileName = FullPath(path); }
 
 void ProfilingImpl::SetVersion(std::int32_t major, std::int32_t minor) {
     version = TwoDigits(major) + "." + TwoDigits(minor);

@@ -2,6 +2,8 @@
 // and file access.
 #include "profiling/profiling_ini.h"
 
+#include <cstring>
+
 #include "profiling/base_link.h"
 #include "profiling/topic_ini.h"
 
@@ -21,32 +23,45 @@ void TrimRange(const char*& b, const char*& e) {
 
 // The state of Load between section headers.
 struct PendingSection {
-    std::string name;
+    String name;
     ProfilingIni::ValueMap values;
     TextList order;
 };
 
 }  // namespace
 
-std::string& DefaultTopic() {
-    static std::string text("General");
+String& DefaultTopic() {
+    static String text("General");
     return text;
 }
 
-std::string& SubTopicSeparator() {
-    static std::string text("\\");
+String& SubTopicSeparator() {
+    static String text("\\");
     return text;
 }
 
-bool SectionNameLess::operator()(const std::string& a, const std::string& b) const {
-    const unsigned char* map = AnsiUpperTable();
-    std::size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = map[static_cast<unsigned char>(a[i])];
-        unsigned char y = map[static_cast<unsigned char>(b[i])];
-        if (x != y) return x < y;
+// The upper-case table is made on first use, not during static
+// initialisation (on Windows the mapping is a user32 call, which does not
+// belong in a DLL's start-up).
+std::size_t SectionNameHash::operator()(const String& name) const {
+    const unsigned char* upper = AnsiUpperTable();
+    // FNV-1a over the upper-case bytes.
+    std::uint64_t h = 14695981039346656037ull;
+    for (char c : name) {
+        h ^= upper[static_cast<unsigned char>(c)];
+        h *= 1099511628211ull;
     }
-    return a.size() < b.size();
+    return static_cast<std::size_t>(h);
+}
+
+bool SectionNameEqual::operator()(const String& a, const String& b) const {
+    if (a.size() != b.size()) return false;
+    const unsigned char* upper = AnsiUpperTable();
+    const unsigned char* x = reinterpret_cast<const unsigned char*>(a.data());
+    const unsigned char* y = reinterpret_cast<const unsigned char*>(b.data());
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (x[i] != y[i] && upper[x[i]] != upper[y[i]]) return false;
+    return true;
 }
 
 ProfilingIni::ProfilingIni() : modified(false), topicRegistered(false) {}
@@ -57,19 +72,33 @@ void ProfilingIni::Load() {
     sections.clear();
     sectionOrder.clear();
     valueOrder.clear();
-    std::string text;
+    String text;
     if (ReadFileText(text)) {
+        // Room for as many sections as the text has "[" characters (at least
+        // one per header), so the maps do not grow while loading.
+        std::size_t headers = 0;
+        for (const char* q = text.data(); (q = static_cast<const char*>(
+                                               std::memchr(q, '[', text.data() + text.size() - q)));
+             ++q)
+            ++headers;
+        sections.reserve(headers);
+        valueOrder.reserve(headers);
+        sectionOrder.reserve(headers);
         PendingSection pending;
         auto store = [&]() {
             const char* b = pending.name.data();
             const char* e = b + pending.name.size();
             TrimRange(b, e);
-            std::string name(b, e);
-            sectionOrder.push_back(name);
+            String name(b, e);
+            std::size_t count = pending.order.size();
             valueOrder[name] = std::move(pending.order);
             sections[name] = std::move(pending.values);
+            sectionOrder.push_back(std::move(name));
+            // The next section is likely of a similar size.
             pending.order.clear();
+            pending.order.reserve(count);
             pending.values.clear();
+            pending.values.reserve(count);
         };
         const char* p = text.data();
         const char* end = p + text.size();
@@ -96,7 +125,7 @@ void ProfilingIni::Load() {
             const char* rawBegin = nameEnd;
             const char* nameBegin = b;
             TrimRange(nameBegin, nameEnd);
-            std::string name(nameBegin, nameEnd);
+            String name(nameBegin, nameEnd);
             pending.values[name].assign(rawBegin, e);
             pending.order.push_back(std::move(name));
         }
@@ -106,11 +135,11 @@ void ProfilingIni::Load() {
     RebindTopics();
 }
 
-std::string ProfilingIni::Serialize() const {
-    std::string out;
+String ProfilingIni::Serialize() const {
+    String out;
     static const TextList noNames;
     static const ValueMap noValues;
-    for (const std::string& section : sectionOrder) {
+    for (const String& section : sectionOrder) {
         if (section.empty()) continue;
         out += '[';
         out += section;
@@ -119,7 +148,7 @@ std::string ProfilingIni::Serialize() const {
         auto values = sections.find(section);
         const TextList& names = order != valueOrder.end() ? order->second : noNames;
         const ValueMap& map = values != sections.end() ? values->second : noValues;
-        for (const std::string& name : names) {
+        for (const String& name : names) {
             if (name.empty()) continue;
             out += name;
             auto raw = map.find(name);
@@ -131,26 +160,34 @@ std::string ProfilingIni::Serialize() const {
     return out;
 }
 
-std::string ProfilingIni::DecodeText(const void* data, std::size_t count) {
+namespace {
+
+// Whether bytes have a mark or the form of UTF-16, so that they are not
+// taken as ANSI text unchanged.
+bool HasUtf8Mark(const unsigned char* b, std::size_t count) {
+    return count >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
+}
+
+bool IsEncoded(const unsigned char* b, std::size_t count) {
+    if (HasUtf8Mark(b, count)) return true;
+    return count >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF) ||
+                          (b[0] != 0) != (b[1] != 0));
+}
+
+}  // namespace
+
+String ProfilingIni::DecodeText(const void* data, std::size_t count) {
     const unsigned char* b = static_cast<const unsigned char*>(data);
-    if (count >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
-        return AnsiFromUtf8(reinterpret_cast<const char*>(b + 3), count - 3);
-    bool bigEndian = false;
-    std::size_t skip = 0;
-    if (count >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
-        skip = 2;
-    } else if (count >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
-        skip = 2;
-        bigEndian = true;
-    } else if (count >= 2 && b[0] != 0 && b[1] == 0) {
-    } else if (count >= 2 && b[0] == 0 && b[1] != 0) {
-        bigEndian = true;
-    } else {
-        return std::string(reinterpret_cast<const char*>(b), count);
-    }
+    if (!IsEncoded(b, count)) return String(reinterpret_cast<const char*>(b), count);
+    if (HasUtf8Mark(b, count)) return AnsiFromUtf8(reinterpret_cast<const char*>(b + 3), count - 3);
+    // UTF-16: with a mark FF FE or FE FF, or without one, little-endian when
+    // the second byte is zero and big-endian when the first is.
+    bool marked = (b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF);
+    bool bigEndian = marked ? b[0] == 0xFE : b[0] == 0;
+    std::size_t skip = marked ? 2 : 0;
     std::size_t units = (count - skip) / 2;
     if (!bigEndian) return AnsiFromUtf16Le(b + skip, units);
-    std::string swapped(units * 2, '\0');
+    String swapped(units * 2, '\0');
     for (std::size_t i = 0; i < units; ++i) {
         swapped[2 * i] = static_cast<char>(b[skip + 2 * i + 1]);
         swapped[2 * i + 1] = static_cast<char>(b[skip + 2 * i]);
@@ -158,15 +195,19 @@ std::string ProfilingIni::DecodeText(const void* data, std::size_t count) {
     return AnsiFromUtf16Le(reinterpret_cast<const unsigned char*>(swapped.data()), units);
 }
 
-bool ProfilingIni::ReadFileText(std::string& out) {
+bool ProfilingIni::ReadFileText(String& out) {
     out.clear();
-    std::string bytes;
+    String bytes;
     if (!ReadProfileFile(fileName, bytes, MaxFileBytes)) return false;
-    out = DecodeText(bytes.data(), bytes.size());
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (IsEncoded(b, bytes.size()))
+        out = DecodeText(b, bytes.size());
+    else
+        out = std::move(bytes);  // ANSI text, taken unchanged
     return true;
 }
 
-bool ProfilingIni::WriteFileText(const std::string& text) {
+bool ProfilingIni::WriteFileText(const String& text) {
     if (!fileName.empty())
         RewriteProfileFile(fileName, text);
     else if (!sections.empty())
@@ -184,12 +225,12 @@ bool ProfilingIni::Flush() {
     return true;
 }
 
-void ProfilingIni::SetFileName(const std::string& path) {
+void ProfilingIni::SetFileName(const String& path) {
     ProfilingImpl::SetFileName(path);
     Load();
 }
 
-void ProfilingIni::GetText(std::string& out) { out = Serialize(); }
+void ProfilingIni::GetText(String& out) { out = Serialize(); }
 
 bool ProfilingIni::ImportText(const void* bytes, std::size_t count) {
     WriteTopicText(DecodeText(bytes, count), '\0');

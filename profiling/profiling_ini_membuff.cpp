@@ -2,17 +2,17 @@
 
 namespace mvb {
 
-bool ProfilingIniMemBuff::ReadFileText(std::string& out) {
+bool ProfilingIniMemBuff::ReadFileText(String& out) {
     out = buffer;
     return !buffer.empty();
 }
 
-bool ProfilingIniMemBuff::WriteFileText(const std::string& text) {
+bool ProfilingIniMemBuff::WriteFileText(const String& text) {
     buffer = text;
     return true;
 }
 
-void ProfilingIniMemBuff::GetText(std::string& out) { out = buffer; }
+void ProfilingIniMemBuff::GetText(String& out) { out = buffer; }
 
 bool ProfilingIniMemBuff::ImportText(const void* bytes, std::size_t count) {
     buffer = DecodeText(bytes, count);
@@ -20,7 +20,7 @@ bool ProfilingIniMemBuff::ImportText(const void* bytes, std::size_t count) {
     return true;
 }
 
-void ProfilingIniMemBuff::WriteTopicText(const std::string& text, char separator) {
+void ProfilingIniMemBuff::WriteTopicText(const String& text, char separator) {
     if (!text.empty() && text[0] == '[') {
         buffer = text;
     } else if (!topic.empty()) {
@@ -34,31 +34,31 @@ void ProfilingIniMemBuff::WriteTopicText(const std::string& text, char separator
         buffer = text;
     }
     std::size_t last = buffer.find_last_not_of('\0');
-    buffer.erase(last == std::string::npos ? 0 : last + 1);
+    buffer.erase(last == String::npos ? 0 : last + 1);
     Load();
 }
 
 void ProfilingIniMemBuff::WriteTopicLines(const TextList& lines) {
-    std::string text;
-    for (const std::string& line : lines) {
+    String text;
+    for (const String& line : lines) {
         text += line;
         text += "\r\n";
     }
     WriteTopicText(text, '\n');
 }
 
-void ProfilingIniMemBuff::ReadTopicText(std::string& out, char separator) {
+void ProfilingIniMemBuff::ReadTopicText(String& out, char separator) {
     Flush();
     out.clear();
     TextList lines;
     ReadTopicLines(lines);
-    for (const std::string& line : lines) {
+    for (const String& line : lines) {
         out += line;
         out += separator;
     }
 }
 
-void ProfilingIniMemBuff::ReadTopicText(std::string& out) {
+void ProfilingIniMemBuff::ReadTopicText(String& out) {
     EnsureTopic();
     ProfilingIni::ReadTopicText(out, ' ');
 }

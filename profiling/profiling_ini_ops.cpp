@@ -12,12 +12,12 @@ namespace mvb {
 
 namespace {
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
+bool StartsWith(const String& text, const String& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
 // The stored form of a value written through the interface.
-std::string StoredText(const std::string& name, const std::string& value) {
+String StoredText(const String& name, const String& value) {
     if (!name.empty() && name[0] == ';') return value;
     return "=" + value;
 }
@@ -30,12 +30,12 @@ void ProfilingIni::EnsureTopic() {
 
 // Navigation
 
-void ProfilingIni::SetTopic(const std::string& name) {
+void ProfilingIni::SetTopic(const String& name) {
     topic = name.empty() ? DefaultTopic() : name;
     topicRegistered = sections.count(topic) != 0;
 }
 
-void ProfilingIni::EnterSubTopic(const std::string& name) {
+void ProfilingIni::EnterSubTopic(const String& name) {
     topic += SubTopicSeparator();
     topic += name;
     topicRegistered = sections.count(topic) != 0;
@@ -43,21 +43,21 @@ void ProfilingIni::EnterSubTopic(const std::string& name) {
 
 void ProfilingIni::LeaveSubTopic() {
     std::size_t pos = topic.rfind(SubTopicSeparator());
-    if (pos != std::string::npos) SetTopic(topic.substr(0, pos));
+    if (pos != String::npos) SetTopic(topic.substr(0, pos));
 }
 
-std::string ProfilingIni::CurrentTopic() { return topic; }
+String ProfilingIni::CurrentTopic() { return topic; }
 
 bool ProfilingIni::TopicExists() { return sections.count(topic) != 0; }
 
 bool ProfilingIni::IsWritable() { return true; }
 void ProfilingIni::SetScope(std::uint32_t) {}
-void ProfilingIni::SetApplication(const std::string&) {}
-void ProfilingIni::SetProduct(const std::string&) {}
+void ProfilingIni::SetApplication(const String&) {}
+void ProfilingIni::SetProduct(const String&) {}
 
 // Values
 
-void ProfilingIni::ReadString(const std::string& name, std::string& out) {
+void ProfilingIni::ReadString(const String& name, String& out) {
     EnsureTopic();
     out.clear();
     if (!topicRegistered) return;
@@ -67,33 +67,33 @@ void ProfilingIni::ReadString(const std::string& name, std::string& out) {
     if (value != section->second.end()) out = StoredValue(value->second);
 }
 
-void ProfilingIni::StoreRaw(const std::string& name, const std::string& raw) {
+void ProfilingIni::StoreRaw(const String& name, const String& raw) {
     // The section is checked itself, not only topicRegistered: a section
     // that a reload removed is registered again, so its values are written.
     bool created = sections.find(topic) == sections.end();
     if (created) sectionOrder.push_back(topic);
     topicRegistered = true;
     modified = true;
-    std::string key = TrimBlanksTabs(name);
+    String key = TrimBlanksTabs(name);
     ValueMap& values = sections[topic];
     if (values.find(key) == values.end()) valueOrder[topic].push_back(key);
     values[key] = raw;
     if (created) RebindTopics();
 }
 
-void ProfilingIni::WriteString(const std::string& name, const std::string& value) {
+void ProfilingIni::WriteString(const String& name, const String& value) {
     EnsureTopic();
     StoreRaw(name, StoredText(TrimBlanksTabs(name), value));
 }
 
-bool ProfilingIni::ValueExists(const std::string& name) {
+bool ProfilingIni::ValueExists(const String& name) {
     EnsureTopic();
     auto section = sections.find(topic);
     return section != sections.end() && section->second.count(TrimEndBlanks(name)) != 0;
 }
 
-void ProfilingIni::DeleteValue(const std::string& name) {
-    std::string key = TrimBlanksTabs(name);
+void ProfilingIni::DeleteValue(const String& name) {
+    String key = TrimBlanksTabs(name);
     if (!ValueExists(key)) return;
     TextList& order = valueOrder[topic];
     for (auto it = order.begin(); it != order.end(); ++it) {
@@ -106,53 +106,53 @@ void ProfilingIni::DeleteValue(const std::string& name) {
     modified = true;
 }
 
-std::uint32_t ProfilingIni::ReadUInt(const std::string& name) {
-    std::string text;
+std::uint32_t ProfilingIni::ReadUInt(const String& name) {
+    String text;
     ReadString(name, text);
     return ParseUInt32(text);
 }
 
-std::uint64_t ProfilingIni::ReadUInt64(const std::string& name) {
-    std::string text;
+std::uint64_t ProfilingIni::ReadUInt64(const String& name) {
+    String text;
     ReadString(name, text);
     return ParseUInt64Auto(text);
 }
 
-std::int32_t ProfilingIni::ReadInt(const std::string& name) {
-    std::string text;
+std::int32_t ProfilingIni::ReadInt(const String& name) {
+    String text;
     ReadString(name, text);
     return ParseInt32Low(text);
 }
 
-void ProfilingIni::WriteInt(const std::string& name, std::int32_t value) {
+void ProfilingIni::WriteInt(const String& name, std::int32_t value) {
     WriteString(name, UIntText(static_cast<std::uint32_t>(value)));
 }
 
-void ProfilingIni::WriteUInt64(const std::string& name, std::uint64_t value) {
+void ProfilingIni::WriteUInt64(const String& name, std::uint64_t value) {
     WriteString(name, UIntText(value));
 }
 
-void ProfilingIni::WriteUInt(const std::string& name, std::uint32_t value) {
+void ProfilingIni::WriteUInt(const String& name, std::uint32_t value) {
     WriteString(name, UIntText(value));
 }
 
-void ProfilingIni::ReadIntArray(const std::string& name, std::vector<std::int32_t>& values) {
-    std::string text;
+void ProfilingIni::ReadIntArray(const String& name, std::vector<std::int32_t>& values) {
+    String text;
     ReadString(name, text);
     ParseIntList(text, values);
 }
 
-void ProfilingIni::ReadUIntArray(const std::string& name, std::vector<std::uint32_t>& values) {
-    std::string text;
+void ProfilingIni::ReadUIntArray(const String& name, std::vector<std::uint32_t>& values) {
+    String text;
     ReadString(name, text);
     ParseUIntList(text, values);
 }
 
-void ProfilingIni::WriteIntArray(const std::string& name, const std::vector<std::int32_t>& values) {
+void ProfilingIni::WriteIntArray(const String& name, const std::vector<std::int32_t>& values) {
     WriteString(name, IntListText(values));
 }
 
-void ProfilingIni::WriteUIntArray(const std::string& name, const std::vector<std::uint32_t>& values) {
+void ProfilingIni::WriteUIntArray(const String& name, const std::vector<std::uint32_t>& values) {
     WriteString(name, UIntListText(values));
 }
 
@@ -161,21 +161,21 @@ void ProfilingIni::WriteUIntArray(const std::string& name, const std::vector<std
 void ProfilingIni::WriteTopicLines(const TextList& lines) {
     EnsureTopic();
     modified = true;
-    for (const std::string& line : lines) {
+    for (const String& line : lines) {
         std::size_t first = line.find('=');
-        std::string name = line.substr(0, first);
+        String name = line.substr(0, first);
         if (name.empty()) continue;
-        std::string value;
-        if (first != std::string::npos) {
+        String value;
+        if (first != String::npos) {
             std::size_t second = line.find('=', first + 1);
-            value = line.substr(first + 1, second == std::string::npos ? std::string::npos
+            value = line.substr(first + 1, second == String::npos ? String::npos
                                                                         : second - first - 1);
         }
         WriteString(name, value);
     }
 }
 
-void ProfilingIni::WriteTopicText(const std::string& text, char separator) {
+void ProfilingIni::WriteTopicText(const String& text, char separator) {
     TextList tokens;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
@@ -185,15 +185,15 @@ void ProfilingIni::WriteTopicText(const std::string& text, char separator) {
         }
     }
     EnsureTopic();
-    std::string remembered = topic;
+    String remembered = topic;
     DeleteTopic();
     SetTopic(remembered);
     modified = true;
-    auto next = [&tokens](std::size_t& i) { return i < tokens.size() ? tokens[i++] : std::string(); };
+    auto next = [&tokens](std::size_t& i) { return i < tokens.size() ? tokens[i++] : String(); };
     std::size_t i = 0;
-    for (std::string name = next(i); !name.empty(); name = next(i)) {
-        std::string value = next(i);
-        StoreRaw(name, value.empty() ? std::string() : StoredText(TrimBlanksTabs(name), value));
+    for (String name = next(i); !name.empty(); name = next(i)) {
+        String value = next(i);
+        StoreRaw(name, value.empty() ? String() : StoredText(TrimBlanksTabs(name), value));
     }
 }
 
@@ -204,20 +204,20 @@ void ProfilingIni::ReadTopicLines(TextList& out) {
     auto order = valueOrder.find(topic);
     auto section = sections.find(topic);
     if (order == valueOrder.end() || section == sections.end()) return;
-    for (const std::string& name : order->second) {
+    for (const String& name : order->second) {
         auto raw = section->second.find(name);
-        out.push_back(raw == section->second.end() ? name : name + raw->second);
+        out.push_back(raw == section->second.end() ? name : String(name + raw->second));
     }
 }
 
-void ProfilingIni::ReadTopicText(std::string& out, char separator) {
+void ProfilingIni::ReadTopicText(String& out, char separator) {
     out.clear();
     EnsureTopic();
     if (!topicRegistered) return;
     auto order = valueOrder.find(topic);
     auto section = sections.find(topic);
     if (order == valueOrder.end() || section == sections.end()) return;
-    for (const std::string& name : order->second) {
+    for (const String& name : order->second) {
         if (name.empty() || name[0] == ';') continue;
         out += name;
         auto raw = section->second.find(name);
@@ -236,16 +236,16 @@ void ProfilingIni::EnumValues(TextList& out) {
     if (order != valueOrder.end()) out = order->second;
 }
 
-void ProfilingIni::SubTopicsOf(const std::string& parent, TextList& out) const {
+void ProfilingIni::SubTopicsOf(const String& parent, TextList& out) const {
     out.clear();
-    const std::string& sep = SubTopicSeparator();
-    std::string prefix = parent.empty() ? std::string() : parent + sep;
-    std::unordered_set<std::string> seen;
-    for (const std::string& name : sectionOrder) {
+    const String& sep = SubTopicSeparator();
+    String prefix = parent.empty() ? String() : String(parent + sep);
+    std::unordered_set<String, StringHash> seen;
+    for (const String& name : sectionOrder) {
         if (!StartsWith(name, prefix)) continue;
         std::size_t end = name.find(sep, prefix.size());
-        std::string candidate = name.substr(prefix.size(), end == std::string::npos
-                                                               ? std::string::npos
+        String candidate = name.substr(prefix.size(), end == String::npos
+                                                               ? String::npos
                                                                : end - prefix.size());
         if (seen.insert(candidate).second) out.push_back(candidate);
     }
@@ -258,11 +258,11 @@ void ProfilingIni::EnumTopics(TextList& out) {
         SubTopicsOf(topic, out);
 }
 
-void ProfilingIni::EnumRootTopics(TextList& out) { SubTopicsOf(std::string(), out); }
+void ProfilingIni::EnumRootTopics(TextList& out) { SubTopicsOf(String(), out); }
 
 // Deletion
 
-void ProfilingIni::RemoveSection(const std::string& name) {
+void ProfilingIni::RemoveSection(const String& name) {
     sections.erase(name);
     valueOrder.erase(name);
     for (auto it = sectionOrder.begin(); it != sectionOrder.end(); ++it) {
@@ -275,11 +275,11 @@ void ProfilingIni::RemoveSection(const std::string& name) {
 
 void ProfilingIni::DeleteTopic() {
     if (topicRegistered) RemoveSection(topic);
-    std::string prefix = topic + SubTopicSeparator();
+    String prefix = topic + SubTopicSeparator();
     TextList below;
-    for (const std::string& name : sectionOrder)
+    for (const String& name : sectionOrder)
         if (StartsWith(name, prefix)) below.push_back(name);
-    for (const std::string& name : below) RemoveSection(name);
+    for (const String& name : below) RemoveSection(name);
     topic.clear();
     modified = true;
     RebindTopics();
@@ -287,7 +287,7 @@ void ProfilingIni::DeleteTopic() {
 
 // Topic handles
 
-TopicIni* ProfilingIni::CreateTopic(const std::string& name) {
+TopicIni* ProfilingIni::CreateTopic(const String& name) {
     if (sections.find(name) == sections.end()) {
         sectionOrder.push_back(name);
         sections[name];
@@ -298,9 +298,9 @@ TopicIni* ProfilingIni::CreateTopic(const std::string& name) {
     return static_cast<TopicIni*>(AddTopic(std::move(handle)));
 }
 
-Topic* ProfilingIni::OpenRootTopic(const std::string& name) { return CreateTopic(name); }
+Topic* ProfilingIni::OpenRootTopic(const String& name) { return CreateTopic(name); }
 
-Topic* ProfilingIni::OpenTopic(const std::string& name) {
+Topic* ProfilingIni::OpenTopic(const String& name) {
     return CreateTopic(topic + SubTopicSeparator() + name);
 }
 

@@ -9,30 +9,30 @@ const char SecureSuffix[] = "Secure";
 const std::size_t SecureMinLength = 8;
 }  // namespace
 
-TopicCipher& Topic::RequireCipher(const std::string& name) const {
+TopicCipher& Topic::RequireCipher(const String& name) const {
     if (!cipher) ThrowNoCipher(name);
     return *cipher;
 }
 
-void Topic::ReadStringArray(const std::string& name, std::vector<std::string>& out) {
+void Topic::ReadStringArray(const String& name, std::vector<String>& out) {
     out.clear();
     for (unsigned i = 1;; ++i) {
-        std::string itemName = name + std::to_string(i);
+        String itemName = name + std::to_string(i);
         if (!ValueExists(itemName)) break;
-        std::string item;
+        String item;
         ReadString(itemName, item);
         out.push_back(item);
     }
 }
 
-void Topic::Exchange(const std::string& name, std::string& value) {
+void Topic::Exchange(const String& name, String& value) {
     if (ValueExists(name))
         ReadString(name, value);
     else
         WriteString(name, value);
 }
 
-void Topic::ExchangeSecure(const std::string& name, std::string& value) {
+void Topic::ExchangeSecure(const String& name, String& value) {
     RequireCipher(name);
     if (ValueExists(name + SecureSuffix))
         ReadSecure(name, value);
@@ -40,7 +40,7 @@ void Topic::ExchangeSecure(const std::string& name, std::string& value) {
         WriteSecure(name, value);
 }
 
-void Topic::ReadSecure(const std::string& name, std::string& out) {
+void Topic::ReadSecure(const String& name, String& out) {
     TopicCipher& c = RequireCipher(name);
     ReadString(name + SecureSuffix, out);
     c.Decode(name, out);
@@ -48,9 +48,9 @@ void Topic::ReadSecure(const std::string& name, std::string& out) {
     while (!out.empty() && out.back() == '\0') out.pop_back();
 }
 
-void Topic::WriteSecure(const std::string& name, const std::string& value) {
+void Topic::WriteSecure(const String& name, const String& value) {
     TopicCipher& c = RequireCipher(name);
-    std::string copy = value;
+    String copy = value;
     if (copy.size() < SecureMinLength) copy.resize(SecureMinLength, '\0');
     c.Encode(name, copy);
     WriteString(name + SecureSuffix, copy);

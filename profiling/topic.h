@@ -3,8 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
+
+#include "base/string.h"
 
 namespace mvb {
 
@@ -14,8 +15,8 @@ class TopicCipher {
 public:
     virtual ~TopicCipher() = default;
     // name: the plain value name; text is transformed in place.
-    virtual void Encode(const std::string& name, std::string& text) = 0;
-    virtual void Decode(const std::string& name, std::string& text) = 0;
+    virtual void Encode(const String& name, String& text) = 0;
+    virtual void Decode(const String& name, String& text) = 0;
 };
 
 class Topic {
@@ -26,29 +27,29 @@ public:
     virtual ~Topic() = default;
 
     // A missing value leaves text as it was: the caller's text is the default.
-    virtual void ReadString(const std::string& name, std::string& text) = 0;
-    virtual void WriteString(const std::string& name, const std::string& value) = 0;
-    virtual void WriteUInt(const std::string& name, std::uint32_t value) = 0;
-    virtual std::uint32_t ReadUInt(const std::string& name) = 0;
-    virtual void WriteUIntArray(const std::string& name, const std::vector<std::uint32_t>& values) = 0;
-    virtual void ReadUIntArray(const std::string& name, std::vector<std::uint32_t>& values) = 0;
-    virtual void DeleteValue(const std::string& name) = 0;
-    virtual void DeleteSubTopic(const std::string& name) = 0;
-    virtual bool ValueExists(const std::string& name) = 0;
-    virtual void EnumValues(std::vector<std::string>& out) = 0;
-    virtual bool SubTopicExists(const std::string& name) = 0;
-    virtual Topic* OpenSubTopic(const std::string& name) = 0;
+    virtual void ReadString(const String& name, String& text) = 0;
+    virtual void WriteString(const String& name, const String& value) = 0;
+    virtual void WriteUInt(const String& name, std::uint32_t value) = 0;
+    virtual std::uint32_t ReadUInt(const String& name) = 0;
+    virtual void WriteUIntArray(const String& name, const std::vector<std::uint32_t>& values) = 0;
+    virtual void ReadUIntArray(const String& name, std::vector<std::uint32_t>& values) = 0;
+    virtual void DeleteValue(const String& name) = 0;
+    virtual void DeleteSubTopic(const String& name) = 0;
+    virtual bool ValueExists(const String& name) = 0;
+    virtual void EnumValues(std::vector<String>& out) = 0;
+    virtual bool SubTopicExists(const String& name) = 0;
+    virtual Topic* OpenSubTopic(const String& name) = 0;
 
     // The values name1, name2, ... up to the first missing number.
-    virtual void ReadStringArray(const std::string& name, std::vector<std::string>& out);
+    virtual void ReadStringArray(const String& name, std::vector<String>& out);
     // Reads the stored value into value, or stores value when there is none.
-    virtual void Exchange(const std::string& name, std::string& value);
-    virtual void ExchangeSecure(const std::string& name, std::string& value);
+    virtual void Exchange(const String& name, String& value);
+    virtual void ExchangeSecure(const String& name, String& value);
     // Secure values live under name + "Secure", padded with NUL characters
     // to 8 characters and transformed by cipher. Without a cipher these
     // throw and neither read nor store anything.
-    virtual void ReadSecure(const std::string& name, std::string& out);
-    virtual void WriteSecure(const std::string& name, const std::string& value);
+    virtual void ReadSecure(const String& name, String& out);
+    virtual void WriteSecure(const String& name, const String& value);
 
     TopicCipher* Cipher() const { return cipher; }
 
@@ -56,7 +57,7 @@ protected:
     TopicCipher* cipher;
 
 private:
-    TopicCipher& RequireCipher(const std::string& name) const;
+    TopicCipher& RequireCipher(const String& name) const;
 };
 
 }  // namespace mvb

@@ -6,53 +6,53 @@
 namespace mvb {
 
 TopicIni::TopicIni(TopicCipher* cipher, ProfilingIni* owner, ProfilingIni::ValueMap* values,
-                   TextList* valueOrder, const std::string& name)
+                   TextList* valueOrder, const String& name)
     : Topic(cipher), owner(owner), values(values), valueOrder(valueOrder), name(name) {}
 
-void TopicIni::ReadString(const std::string& valueName, std::string& text) {
+void TopicIni::ReadString(const String& valueName, String& text) {
     if (!values) return;
     auto value = values->find(TrimBlanksTabs(valueName));
     if (value != values->end() && HasStoredValue(value->second)) text = StoredValue(value->second);
 }
 
-void TopicIni::WriteString(const std::string& valueName, const std::string& value) {
+void TopicIni::WriteString(const String& valueName, const String& value) {
     if (!values) owner->RestoreSection(*this);
-    std::string key = TrimBlanksTabs(valueName);
+    String key = TrimBlanksTabs(valueName);
     if (!ValueExists(key)) valueOrder->push_back(key);
     (*values)[key] = "=" + value;
     owner->modified = true;
 }
 
-void TopicIni::WriteUInt(const std::string& valueName, std::uint32_t value) {
+void TopicIni::WriteUInt(const String& valueName, std::uint32_t value) {
     WriteString(valueName, UIntText(value));
 }
 
-std::uint32_t TopicIni::ReadUInt(const std::string& valueName) {
-    std::string text;
+std::uint32_t TopicIni::ReadUInt(const String& valueName) {
+    String text;
     ReadString(valueName, text);
     return ParseUInt32(text);
 }
 
-void TopicIni::WriteUIntArray(const std::string& valueName, const std::vector<std::uint32_t>& list) {
+void TopicIni::WriteUIntArray(const String& valueName, const std::vector<std::uint32_t>& list) {
     WriteString(valueName, UIntListText(list));
 }
 
-void TopicIni::ReadUIntArray(const std::string& valueName, std::vector<std::uint32_t>& list) {
-    std::string text;
+void TopicIni::ReadUIntArray(const String& valueName, std::vector<std::uint32_t>& list) {
+    String text;
     ReadString(valueName, text);
     ParseUIntList(text, list);
 }
 
-void TopicIni::DeleteValue(const std::string& valueName) {
-    std::string key = TrimBlanksTabs(valueName);
+void TopicIni::DeleteValue(const String& valueName) {
+    String key = TrimBlanksTabs(valueName);
     if (!ValueExists(key)) return;
-    for (std::string& entry : *valueOrder)
+    for (String& entry : *valueOrder)
         if (entry == key) entry.clear();
     values->erase(key);
     owner->modified = true;
 }
 
-bool TopicIni::ValueExists(const std::string& valueName) {
+bool TopicIni::ValueExists(const String& valueName) {
     return values && values->count(TrimEndBlanks(valueName)) != 0;
 }
 
@@ -61,25 +61,25 @@ void TopicIni::EnumValues(TextList& out) {
     if (valueOrder) out = *valueOrder;
 }
 
-void TopicIni::DeleteSubTopic(const std::string& subName) {
+void TopicIni::DeleteSubTopic(const String& subName) {
     owner->SetTopic(name);
     owner->EnterSubTopic(subName);
     owner->DeleteTopic();
-    owner->SetTopic(std::string());
+    owner->SetTopic(String());
 }
 
-bool TopicIni::SubTopicExists(const std::string& subName) {
+bool TopicIni::SubTopicExists(const String& subName) {
     owner->SetTopic(name);
     owner->EnterSubTopic(subName);
     bool exists = owner->TopicExists();
-    owner->SetTopic(std::string());
+    owner->SetTopic(String());
     return exists;
 }
 
-Topic* TopicIni::OpenSubTopic(const std::string& subName) {
+Topic* TopicIni::OpenSubTopic(const String& subName) {
     owner->SetTopic(name);
     Topic* sub = owner->OpenTopic(subName);
-    owner->SetTopic(std::string());
+    owner->SetTopic(String());
     return sub;
 }
 

@@ -8,26 +8,26 @@ namespace mvb {
 class TopicIni : public Topic {
 public:
     TopicIni(TopicCipher* cipher, ProfilingIni* owner, ProfilingIni::ValueMap* values,
-             TextList* valueOrder, const std::string& name);
+             TextList* valueOrder, const String& name);
 
     // A missing or empty value leaves text as it was.
-    void ReadString(const std::string& name, std::string& text) override;
-    void WriteString(const std::string& name, const std::string& value) override;
-    void WriteUInt(const std::string& name, std::uint32_t value) override;
-    std::uint32_t ReadUInt(const std::string& name) override;
-    void WriteUIntArray(const std::string& name, const std::vector<std::uint32_t>& values) override;
-    void ReadUIntArray(const std::string& name, std::vector<std::uint32_t>& values) override;
+    void ReadString(const String& name, String& text) override;
+    void WriteString(const String& name, const String& value) override;
+    void WriteUInt(const String& name, std::uint32_t value) override;
+    std::uint32_t ReadUInt(const String& name) override;
+    void WriteUIntArray(const String& name, const std::vector<std::uint32_t>& values) override;
+    void ReadUIntArray(const String& name, std::vector<std::uint32_t>& values) override;
     // The name's entries in the value order become empty names, which are
     // not written to the file.
-    void DeleteValue(const std::string& name) override;
-    void DeleteSubTopic(const std::string& name) override;
-    bool ValueExists(const std::string& name) override;
+    void DeleteValue(const String& name) override;
+    void DeleteSubTopic(const String& name) override;
+    bool ValueExists(const String& name) override;
     void EnumValues(TextList& out) override;
     // These three leave the owner's current topic at DefaultTopic.
-    bool SubTopicExists(const std::string& name) override;
-    Topic* OpenSubTopic(const std::string& name) override;
+    bool SubTopicExists(const String& name) override;
+    Topic* OpenSubTopic(const String& name) override;
 
-    const std::string& Name() const { return name; }
+    const String& Name() const { return name; }
 
 private:
     friend class ProfilingIni;
@@ -36,7 +36,7 @@ private:
     // Null while the owner's model has no section of this name.
     ProfilingIni::ValueMap* values;
     TextList* valueOrder;
-    std::string name;
+    String name;
 };
 
 }  // namespace mvb

@@ -34,12 +34,12 @@ std::uint64_t DecimalMagnitude(const char* p, std::uint64_t limit, bool& overflo
 }
 
 template <typename T, typename Parse>
-void ParseList(const std::string& text, std::vector<T>& out, Parse parse) {
+void ParseList(const String& text, std::vector<T>& out, Parse parse) {
     out.clear();
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find_first_of(",;", start);
-        if (end == std::string::npos) end = text.size();
+        if (end == String::npos) end = text.size();
         if (end == start) break;
         out.push_back(parse(text.substr(start, end - start)));
         start = end + 1;
@@ -47,8 +47,8 @@ void ParseList(const std::string& text, std::vector<T>& out, Parse parse) {
 }
 
 template <typename T>
-std::string ListText(const std::vector<T>& values) {
-    std::string text;
+String ListText(const std::vector<T>& values) {
+    String text;
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i) text += ',';
         text += std::to_string(values[i]);
@@ -58,10 +58,10 @@ std::string ListText(const std::vector<T>& values) {
 
 }  // namespace
 
-std::string UIntText(std::uint64_t value) { return std::to_string(value); }
-std::string IntText(std::int64_t value) { return std::to_string(value); }
+String UIntText(std::uint64_t value) { return std::to_string(value); }
+String IntText(std::int64_t value) { return std::to_string(value); }
 
-std::uint32_t ParseUInt32(const std::string& text) {
+std::uint32_t ParseUInt32(const String& text) {
     const char* p = text.c_str();
     bool negative = SkipToDigits(p);
     bool overflow;
@@ -71,7 +71,7 @@ std::uint32_t ParseUInt32(const std::string& text) {
     return negative ? 0u - value : value;
 }
 
-std::int32_t ParseInt32Low(const std::string& text) {
+std::int32_t ParseInt32Low(const String& text) {
     const char* p = text.c_str();
     bool negative = SkipToDigits(p);
     bool overflow;
@@ -83,25 +83,25 @@ std::int32_t ParseInt32Low(const std::string& text) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(pattern));
 }
 
-std::uint64_t ParseUInt64Auto(const std::string& text) {
+std::uint64_t ParseUInt64Auto(const String& text) {
     return std::strtoull(text.c_str(), nullptr, 0);
 }
 
-std::string IntListText(const std::vector<std::int32_t>& values) { return ListText(values); }
-std::string UIntListText(const std::vector<std::uint32_t>& values) { return ListText(values); }
+String IntListText(const std::vector<std::int32_t>& values) { return ListText(values); }
+String UIntListText(const std::vector<std::uint32_t>& values) { return ListText(values); }
 
-void ParseIntList(const std::string& text, std::vector<std::int32_t>& out) {
+void ParseIntList(const String& text, std::vector<std::int32_t>& out) {
     ParseList(text, out, ParseInt32Low);
 }
 
-void ParseUIntList(const std::string& text, std::vector<std::uint32_t>& out) {
+void ParseUIntList(const String& text, std::vector<std::uint32_t>& out) {
     ParseList(text, out, ParseUInt32);
 }
 
-std::string HexText(const void* bytes, std::size_t count) {
+String HexText(const void* bytes, std::size_t count) {
     static const char digits[] = "0123456789ABCDEF";
     const unsigned char* b = static_cast<const unsigned char*>(bytes);
-    std::string text(count * 2, '0');
+    String text(count * 2, '0');
     for (std::size_t i = 0; i < count; ++i) {
         text[2 * i] = digits[b[i] >> 4];
         text[2 * i + 1] = digits[b[i] & 15];

@@ -17,6 +17,7 @@ MVB_PACKAGES=(
   "libgtest-dev:/usr/include/gtest/gtest.h"
   "libgmock-dev:/usr/include/gmock/gmock.h"
   "libbenchmark-dev:/usr/include/benchmark/benchmark.h"
+  "libinih-dev:/usr/include/ini.h"
   "openjdk-17-jdk-headless:/usr/bin/javac"
   "junit5:/usr/share/java/junit-platform-console-standalone.jar"
 )

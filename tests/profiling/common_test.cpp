@@ -1,5 +1,7 @@
 // Behaviour shared by the back-ends: byte values, version texts, number and
 // list texts.
+#include <cctype>
+
 #include <gtest/gtest.h>
 
 #include "profiling/value_text.h"
@@ -31,7 +33,7 @@ TEST(Binary, WriteGivesTwoUpperCaseDigitsPerByte) {
     const unsigned char bytes[] = {0x00, 0xAB, 0x7F};
     ini.WriteBinary("b", bytes, 3);
     ini.WriteBinary("e", bytes, 0);
-    std::string text;
+    String text;
     ini.ReadString("b", text);
     EXPECT_EQ(text, "00AB7F");
     EXPECT_TRUE(ini.ValueExists("e"));
@@ -71,12 +73,21 @@ INSTANTIATE_TEST_SUITE_P(
                       BinaryCase{"ABC", 1, {0xAB}, 1}, BinaryCase{"", 4, {}, 0},
                       BinaryCase{"0x", 4, {}, 0}));
 
-TEST(Binary, BadDigitsThrow) {
+TEST(Binary, BadDigitsThrowWithTheNameAndTheUpperCaseText) {
     mvb::ProfilingIniMemBuff ini;
     unsigned char buffer[4];
-    for (const char* text : {"ABC", "A G1", "0xZZ"}) {
+    for (const char* text : {"abc", "A G1", "0xzz"}) {
         ini.WriteString("b", text);
-        EXPECT_ANY_THROW(ini.ReadBinary("b", buffer, sizeof buffer)) << text;
+        try {
+            ini.ReadBinary("b", buffer, sizeof buffer);
+            ADD_FAILURE() << text;
+        } catch (const mvb::Exception& e) {
+            EXPECT_EQ(e.Code(), 1142) << text;
+            EXPECT_EQ(e.Arg1(), "b");
+            String upper = text;
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            EXPECT_EQ(e.Arg2(), upper);
+        }
     }
 }
 

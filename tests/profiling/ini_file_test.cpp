@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/path.h"
 #include "profiling_fixture.h"
 
 using mvb_test::CrLf;
@@ -21,7 +22,7 @@ TEST(IniFile, SetFileNameOnAMissingPathCreatesAnEmptyFile) {
     ini.SetFileName(path);
     EXPECT_TRUE(std::filesystem::is_regular_file(path));
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
-    EXPECT_EQ(std::filesystem::path(ini.FileName()), std::filesystem::absolute(path));
+    EXPECT_EQ(ini.FileName(), mvb::FullPath(path));
     EXPECT_TRUE(ini.SectionOrder().empty());
 
     ini.WriteString("k", "v");
@@ -40,7 +41,7 @@ TEST(IniFile, FlushWithoutChangesLeavesTheFileAlone) {
 
     mvb::ProfilingIni ini;
     ini.SetFileName(path);
-    std::string value;
+    String value;
     ini.SetTopic("A");
     ini.ReadString("x", value);
     EXPECT_EQ(value, "1");
@@ -63,7 +64,7 @@ TEST_P(IniFileEncoding, LoadsLikeTheAnsiFormAndIsRewrittenAsAnsiWithoutMark) {
     mvb::ProfilingIni ini;
     ini.SetFileName(path);
     ini.SetTopic("A");
-    std::string value;
+    String value;
     ini.ReadString("k", value);
     EXPECT_EQ(value, "\xE4");
     ini.WriteString("n", "1");
@@ -71,8 +72,8 @@ TEST_P(IniFileEncoding, LoadsLikeTheAnsiFormAndIsRewrittenAsAnsiWithoutMark) {
     EXPECT_EQ(ReadBytes(path), CrLf({"[A]", "k=\xE4", "n=1", ""}));
 }
 
-std::string Utf16Le(const std::string& ansiLatin1) {
-    std::string out;
+String Utf16Le(const String& ansiLatin1) {
+    String out;
     for (char c : ansiLatin1) {
         out += c;
         out += '\0';
@@ -105,7 +106,7 @@ TEST(IniFile, LoadDiscardsUnsavedChanges) {
     ini.SetTopic("A");
     ini.WriteString("k", "2");
     ini.Load();
-    std::string value;
+    String value;
     ini.ReadString("k", value);
     EXPECT_EQ(value, "1");
     EXPECT_FALSE(ini.Modified());
@@ -129,7 +130,7 @@ TEST(IniFile, AFailedFlushKeepsTheChangesForTheNextFlush) {
     mvb::ProfilingIni ini;
     ini.SetFileName(path);  // the folder is missing: nothing is created
     ini.WriteString("k", "v");
-    EXPECT_ANY_THROW(ini.Flush());
+    EXPECT_THROW(ini.Flush(), mvb::FileException);
     EXPECT_TRUE(ini.Modified());
 
     std::filesystem::create_directory(folder);
@@ -143,7 +144,13 @@ TEST(IniFile, WritingWithoutAFileName) {
     mvb::ProfilingIni ini;
     EXPECT_TRUE(ini.WriteFileText("ignored"));  // no sections: nothing to lose
     ini.WriteString("k", "v");
-    EXPECT_ANY_THROW(ini.Flush());
+    try {
+        ini.Flush();
+        ADD_FAILURE() << "no exception";
+    } catch (const mvb::FileException& e) {
+        EXPECT_EQ(e.Code(), 1016);
+        EXPECT_EQ(e.Arg1(), "");
+    }
     EXPECT_TRUE(ini.Modified());
 }
 

@@ -10,12 +10,12 @@ using mvb_test::LoadedIni;
 
 namespace {
 
-TextList Order(const mvb::ProfilingIni& ini, const std::string& section) {
+TextList Order(const mvb::ProfilingIni& ini, const String& section) {
     auto it = ini.ValueOrder().find(section);
     return it == ini.ValueOrder().end() ? TextList{} : it->second;
 }
 
-std::string Raw(const mvb::ProfilingIni& ini, const std::string& section, const std::string& name) {
+String Raw(const mvb::ProfilingIni& ini, const String& section, const String& name) {
     auto s = ini.Sections().find(section);
     if (s == ini.Sections().end()) return "<no section>";
     auto v = s->second.find(name);
@@ -33,9 +33,9 @@ TEST(IniFormat, ValueLinesKeepTheTextAfterTheFirstEqualsSign) {
 
 struct LoadCase {
     const char* what;
-    std::string text;
+    String text;
     TextList sectionOrder;
-    std::string written;
+    String written;
 };
 
 class IniLoad : public ::testing::TestWithParam<LoadCase> {};
@@ -87,8 +87,8 @@ TEST(IniFormat, SectionNamesCompareWithoutCaseButValueNamesWithCase) {
 
 struct DecodeCase {
     const char* what;
-    std::string bytes;
-    std::string text;
+    String bytes;
+    String text;
 };
 
 class IniDecode : public ::testing::TestWithParam<DecodeCase> {};
@@ -98,20 +98,22 @@ TEST_P(IniDecode, GivesTheAnsiText) {
     EXPECT_EQ(mvb::ProfilingIni::DecodeText(c.bytes.data(), c.bytes.size()), c.text) << c.what;
 }
 
-const std::string Nul(1, '\0');
+const String Nul(1, '\0');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniDecode,
     ::testing::Values(
         DecodeCase{"UTF-8 with mark", "\xEF\xBB\xBF[A]\nk=\xC3\xA4\xE2\x82\xAC", "[A]\nk=\xE4\x80"},
-        DecodeCase{"UTF-16 LE with mark", std::string("\xFF\xFE[\0A\0]\0", 8), "[A]"},
-        DecodeCase{"UTF-16 BE with mark", std::string("\xFE\xFF\0[\0A\0]", 8), "[A]"},
-        DecodeCase{"UTF-16 LE without mark, odd last byte ignored", std::string("[\0A\0]", 5),
+        DecodeCase{"UTF-16 LE with mark", String("\xFF\xFE[\0A\0]\0", 8), "[A]"},
+        DecodeCase{"UTF-16 BE with mark", String("\xFE\xFF\0[\0A\0]", 8), "[A]"},
+        DecodeCase{"UTF-16 LE without mark, odd last byte ignored", String("[\0A\0]", 5),
                    "[A"},
-        DecodeCase{"UTF-16 BE without mark", std::string("\0[\0A", 4), "[A"},
+        DecodeCase{"UTF-16 BE without mark", String("\0[\0A", 4), "[A"},
         DecodeCase{"ANSI unchanged", "[A]\nk=\xE4", "[A]\nk=\xE4"},
         DecodeCase{"UTF-8 without mark is taken as ANSI", "k=\xC3\xA4", "k=\xC3\xA4"},
-        DecodeCase{"one byte", "x", "x"}, DecodeCase{"two zero bytes", std::string(2, '\0'),
-                                                    std::string(2, '\0')}));
+        DecodeCase{"the first byte of the UTF-8 mark, then a zero byte: UTF-16 LE",
+                   std::string("\xEF\0", 2), "\xEF"},
+        DecodeCase{"one byte", "x", "x"}, DecodeCase{"two zero bytes", String(2, '\0'),
+                                                    String(2, '\0')}));
 
 }  // namespace

@@ -10,8 +10,8 @@ using mvb_test::LoadedIni;
 
 namespace {
 
-std::string Read(mvb::ProfilingImpl& ini, const std::string& name) {
-    std::string out = "<unchanged>";
+String Read(mvb::ProfilingImpl& ini, const String& name) {
+    String out = "<unchanged>";
     ini.ReadString(name, out);
     return out;
 }
@@ -104,7 +104,7 @@ struct ReadCase {
 class IniReadString : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(IniReadString, DropsTheBlanksAfterTheEqualsSignButNotTabs) {
-    LoadedIni f(std::string("[A]\n") + GetParam().line + "\n");
+    LoadedIni f(String("[A]\n") + GetParam().line + "\n");
     f.ini.SetTopic("A");
     EXPECT_EQ(Read(f.ini, "k"), GetParam().value) << GetParam().line;
 }
@@ -152,7 +152,7 @@ TEST(IniValues, NumbersAndLists) {
 TEST(IniWholeTopics, ReadTopicTextLeavesOutCommentsAndDoublesTheLastSeparator) {
     LoadedIni f("[A]\na=1\n;c\nb=2\n");
     f.ini.SetTopic("A");
-    std::string text;
+    String text;
     f.ini.ReadTopicText(text, '|');
     EXPECT_EQ(text, "a=1|b=2||");
     f.ini.ReadTopicText(text);
@@ -168,7 +168,7 @@ TEST(IniWholeTopics, ReadTopicTextLeavesOutCommentsAndDoublesTheLastSeparator) {
 TEST(IniWholeTopics, WriteTopicTextReplacesTheTopic) {
     LoadedIni f("[A]\nold=1\n[A\\S]\ns=1\n[B]\nb=1\n");
     f.ini.SetTopic("A");
-    f.ini.WriteTopicText(std::string("a=1\0b=\0\0", 8), '\0');
+    f.ini.WriteTopicText(String("a=1\0b=\0\0", 8), '\0');
     EXPECT_EQ(f.ini.CurrentTopic(), "A");
     EXPECT_EQ(f.Written(), CrLf({"[B]", "b=1", "", "[A]", "a=1", "b", ""}));
 }
@@ -183,10 +183,10 @@ TEST(IniWholeTopics, WriteTopicLinesAddsToTheTopic) {
 TEST(IniWholeTopics, ImportTextWritesIntoTheCurrentTopic) {
     mvb::ProfilingIni ini;
     ini.SetTopic("T");
-    const std::string bytes("a=1\0b=2\0\0", 10);
+    const String bytes("a=1\0b=2\0\0", 10);
     EXPECT_FALSE(ini.ImportText(bytes.data(), bytes.size()));
     EXPECT_EQ(ini.Serialize(), CrLf({"[T]", "a=1", "b=2", ""}));
-    const std::string utf8("\xEF\xBB\xBFx=\xC3\xA4");
+    const String utf8("\xEF\xBB\xBFx=\xC3\xA4");
     ini.ImportText(utf8.data(), utf8.size());
     EXPECT_EQ(ini.Serialize(), CrLf({"[T]", "x=\xE4", ""}));
 }
@@ -200,6 +200,33 @@ TEST(IniWholeTopics, EnumValuesShowsTheLinesOfTheTopic) {
     f.ini.SetTopic("B");
     f.ini.EnumValues(out);
     EXPECT_TRUE(out.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IniValues, LargeSectionsFindReplaceAndDeleteEveryValue) {
+    // Enough values that a section keeps an index beside its lines.
+    const int count = 40;
+    String text = "[A]\n";
+    for (int i = 0; i < count; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    text += "k7=again\n";
+    LoadedIni f(text);
+    f.ini.SetTopic("A");
+    EXPECT_EQ(Read(f.ini, "k7"), "again");
+    EXPECT_EQ(Read(f.ini, "k39"), "39");
+    for (int i = 0; i < count; i += 3) f.ini.DeleteValue("k" + std::to_string(i));
+    for (int i = 0; i < count; ++i) {
+        String name = "k" + std::to_string(i);
+        EXPECT_EQ(f.ini.ValueExists(name), i % 3 != 0) << name;
+        if (i % 3 != 0 && i != 7) {
+            EXPECT_EQ(Read(f.ini, name), std::to_string(i)) << name;
+        }
+    }
+    f.ini.WriteString("k0", "new");
+    EXPECT_EQ(Read(f.ini, "k0"), "new");
+    EXPECT_EQ(Read(f.ini, "k7"), "again");
 }
 
 }  // namespace

@@ -10,11 +10,11 @@ namespace {
 
 TEST(IniMemBuff, ImportTextOfUtf8WithMarkHoldsTheAnsiText) {
     mvb::ProfilingIniMemBuff ini;
-    const std::string bytes = "\xEF\xBB\xBF[A]\r\nk=\xC3\xA4\r\n";
+    const String bytes = "\xEF\xBB\xBF[A]\r\nk=\xC3\xA4\r\n";
     EXPECT_TRUE(ini.ImportText(bytes.data(), bytes.size()));
     EXPECT_EQ(ini.Buffer(), "[A]\r\nk=\xE4\r\n");
     ini.SetTopic("A");
-    std::string value;
+    String value;
     ini.ReadString("k", value);
     EXPECT_EQ(value, "\xE4");
 }
@@ -22,7 +22,7 @@ TEST(IniMemBuff, ImportTextOfUtf8WithMarkHoldsTheAnsiText) {
 TEST(IniMemBuff, GetTextShowsChangesOnlyAfterFlush) {
     mvb::ProfilingIniMemBuff ini;
     ini.WriteString("k", "v");
-    std::string text = "stale";
+    String text = "stale";
     ini.GetText(text);
     EXPECT_EQ(text, "");
     EXPECT_TRUE(ini.Flush());
@@ -60,18 +60,18 @@ TEST(IniMemBuff, WriteTopicLinesWithoutATopicReplacesTheBuffer) {
 TEST(IniMemBuff, WriteTopicTextCutsAtTheFirstNulAndRemovesTrailingNuls) {
     mvb::ProfilingIniMemBuff ini;
     ini.SetTopic("T");
-    ini.WriteTopicText(std::string("a=1\0\0", 5), '\0');
+    ini.WriteTopicText(String("a=1\0\0", 5), '\0');
     EXPECT_EQ(ini.Buffer(), "[T]\r\na=1");
     // The reload keeps the topic's registration as it was (T was no section
     // when it was selected); selecting it again finds the new section.
-    std::string value = "stale";
+    String value = "stale";
     ini.ReadString("a", value);
     EXPECT_EQ(value, "");
     ini.SetTopic("T");
     ini.ReadString("a", value);
     EXPECT_EQ(value, "1");
 
-    ini.WriteTopicText(std::string("[N]\r\nb=2\0\0", 10), '|');
+    ini.WriteTopicText(String("[N]\r\nb=2\0\0", 10), '|');
     EXPECT_EQ(ini.Buffer(), "[N]\r\nb=2");
 }
 
@@ -80,7 +80,7 @@ TEST(IniMemBuff, ReadTopicTextForms) {
     ini.WriteTopicLines({"[A]", "a=1", ";c", "b=2"});
     ini.SetTopic("A");
     ini.WriteString("n", "3");
-    std::string text;
+    String text;
     ini.ReadTopicText(text);
     EXPECT_EQ(text, "a=1 b=2 n=3  ");
     EXPECT_TRUE(ini.Modified());
@@ -97,9 +97,25 @@ TEST(IniMemBuff, SetFileNameReloadsFromTheBuffer) {
     ini.SetTopic("A");
     ini.WriteString("a", "2");
     ini.SetFileName("nothing-is-read-from-here.ini");
-    std::string value;
+    String value;
     ini.ReadString("a", value);
     EXPECT_EQ(value, "1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IniMemBuff, ValuesWrittenAfterAReloadThatRemovedTheTopicAreFlushed) {
+    mvb::ProfilingIniMemBuff ini;
+    String doc = CrLf({"[A]", "k=1"});
+    ini.ImportText(doc.data(), doc.size());
+    ini.SetTopic("A");
+    doc = CrLf({"[B]", "b=1"});
+    ini.ImportText(doc.data(), doc.size());  // A is gone; the topic stays A
+    ini.WriteString("n", "1");
+    ini.Flush();
+    EXPECT_EQ(ini.Buffer(), CrLf({"[B]", "b=1", "", "[A]", "n=1", ""}));
 }
 
 }  // namespace

@@ -4,14 +4,17 @@
 #include <filesystem>
 #include <string>
 
+#include "base/exception.h"
 #include "profiling/profiling_ini_membuff.h"
+
+using mvb::String;
 
 namespace mvb_test {
 
 // Lines joined with CR LF, each line ended by it.
-inline std::string CrLf(std::initializer_list<const char*> lines) {
-    std::string text;
-    for (const char* line : lines) text += std::string(line) + "\r\n";
+inline String CrLf(std::initializer_list<const char*> lines) {
+    String text;
+    for (const char* line : lines) text += String(line) + "\r\n";
     return text;
 }
 
@@ -19,24 +22,24 @@ inline std::string CrLf(std::initializer_list<const char*> lines) {
 // it is, without decoding) and whose writes are kept in written.
 class StringIni : public mvb::ProfilingIni {
 public:
-    bool ReadFileText(std::string& out) override {
+    bool ReadFileText(String& out) override {
         out = file;
         return !file.empty();
     }
-    bool WriteFileText(const std::string& text) override {
+    bool WriteFileText(const String& text) override {
         file = text;
         return true;
     }
-    std::string file;
+    String file;
 };
 
 // A back-end loaded from text.
 struct LoadedIni {
-    explicit LoadedIni(const std::string& text) {
+    explicit LoadedIni(const String& text) {
         ini.file = text;
         ini.Load();
     }
-    std::string Written() const { return ini.Serialize(); }
+    String Written() const { return ini.Serialize(); }
     StringIni ini;
 };
 
@@ -50,6 +53,17 @@ public:
 private:
     std::filesystem::path dir;
 };
+
+// The code of the mvb::Exception that f throws, or -1 when it throws none.
+template <class F>
+std::int64_t ThrownCode(F f) {
+    try {
+        f();
+    } catch (const mvb::Exception& e) {
+        return e.Code();
+    }
+    return -1;
+}
 
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);

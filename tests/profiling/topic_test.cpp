@@ -15,15 +15,15 @@ namespace {
 // written as two hexadecimal digits, so the stored text holds no NULs.
 class TestCipher : public mvb::TopicCipher {
 public:
-    void Encode(const std::string& name, std::string& text) override {
+    void Encode(const String& name, String& text) override {
         names.push_back(name);
-        std::string out;
-        for (char c : text) out += mvb::HexText(std::string(1, static_cast<char>(c ^ 0x5A)).data(), 1);
+        String out;
+        for (char c : text) out += mvb::HexText(String(1, static_cast<char>(c ^ 0x5A)).data(), 1);
         text = out;
     }
-    void Decode(const std::string& name, std::string& text) override {
+    void Decode(const String& name, String& text) override {
         names.push_back(name);
-        std::string out;
+        String out;
         for (std::size_t i = 0; i + 1 < text.size(); i += 2)
             out += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16) ^ 0x5A);
         text = out;
@@ -35,11 +35,11 @@ TEST(TopicIni, ReadStringLeavesTheCallersTextAsDefault) {
     LoadedIni f("[A]\nk=\nb=  \nv= 1\n");
     mvb::Topic* t = f.ini.OpenRootTopic("a");
     for (const char* name : {"missing", "k", "b"}) {
-        std::string text = "default";
+        String text = "default";
         t->ReadString(name, text);
         EXPECT_EQ(text, "default") << name;
     }
-    std::string text = "default";
+    String text = "default";
     t->ReadString(" v ", text);
     EXPECT_EQ(text, "1");
     EXPECT_EQ(t->ReadUInt("v"), 1u);
@@ -96,12 +96,12 @@ TEST(TopicIni, SubTopicOperationsLeaveTheOwnerAtGeneral) {
 
 TEST(TopicIni, HandlesFollowTheirSectionThroughReloadsAndDeletion) {
     mvb::ProfilingIniMemBuff ini;
-    std::string doc = CrLf({"[A]", "k=1"});
+    String doc = CrLf({"[A]", "k=1"});
     ini.ImportText(doc.data(), doc.size());
     mvb::Topic* t = ini.OpenRootTopic("A");
     doc = CrLf({"[A]", "k=2"});
     ini.ImportText(doc.data(), doc.size());
-    std::string text;
+    String text;
     t->ReadString("k", text);
     EXPECT_EQ(text, "2");
 
@@ -124,7 +124,7 @@ TEST(Topic, ReadStringArrayStopsAtTheFirstGap) {
 TEST(Topic, ExchangeStoresTheDefaultOnceThenReadsIt) {
     mvb::ProfilingIniMemBuff ini;
     mvb::Topic* t = ini.OpenRootTopic("T");
-    std::string value = "10";
+    String value = "10";
     t->Exchange("v", value);
     EXPECT_EQ(value, "10");
     value = "20";
@@ -140,13 +140,13 @@ TEST(Topic, SecureValuesArePaddedTransformedAndStoredUnderTheSecureName) {
     mvb::Topic* t = ini.OpenRootTopic("T");
     t->WriteSecure("pw", "abc");
     EXPECT_FALSE(t->ValueExists("pw"));
-    std::string stored;
+    String stored;
     t->ReadString("pwSecure", stored);
-    std::string expected = std::string("abc") + std::string(5, '\0');
+    String expected = String("abc") + String(5, '\0');
     cipher.Encode("pw", expected);
     EXPECT_EQ(stored, expected);
 
-    std::string value;
+    String value;
     t->ReadSecure("pw", value);
     EXPECT_EQ(value, "abc");
     value = "other";
@@ -156,20 +156,27 @@ TEST(Topic, SecureValuesArePaddedTransformedAndStoredUnderTheSecureName) {
     t->ExchangeSecure("new", value);
     EXPECT_EQ(value, "default!");
     EXPECT_TRUE(t->ValueExists("newSecure"));
-    for (const std::string& name : cipher.names) EXPECT_TRUE(name == "pw" || name == "new") << name;
+    for (const String& name : cipher.names) EXPECT_TRUE(name == "pw" || name == "new") << name;
 }
 
 TEST(Topic, SecureValuesWithoutACipherStoreNothing) {
     mvb::ProfilingIniMemBuff ini;
     mvb::Topic* t = ini.OpenRootTopic("T");
-    std::string value = "secret";
-    EXPECT_ANY_THROW(t->WriteSecure("pw", value));
-    EXPECT_ANY_THROW(t->ExchangeSecure("pw", value));
+    String value = "secret";
+    try {
+        t->WriteSecure("pw", value);
+        ADD_FAILURE() << "no exception";
+    } catch (const mvb::Exception& e) {
+        EXPECT_NE(String(e.what()).find("secure value pw cannot be stored or read without a cipher"),
+                  String::npos)
+            << e.what();
+    }
+    EXPECT_EQ(mvb_test::ThrownCode([&] { t->ExchangeSecure("pw", value); }), 1000);
     EXPECT_EQ(value, "secret");
-    EXPECT_ANY_THROW(t->ReadSecure("pw", value));
-    TextList names;
-    t->EnumValues(names);
-    EXPECT_TRUE(names.empty());
+    t->WriteString("pwSecure", "stored");
+    EXPECT_EQ(mvb_test::ThrownCode([&] { t->ReadSecure("pw", value); }), 1000);
+    EXPECT_EQ(value, "secret");
+    t->DeleteValue("pwSecure");
     EXPECT_EQ(ini.Serialize(), CrLf({"[T]", ""}));
 }
 

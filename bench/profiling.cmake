@@ -1,0 +1,17 @@
+# ini_bench: Load and Serialize of a generated INI file beside the inih
+# parser on the same file (Linux build; skipped without inih).
+if(NOT MVB_WINDOWS)
+  find_package(PkgConfig QUIET)
+  if(PkgConfig_FOUND)
+    pkg_check_modules(MVB_INIH QUIET IMPORTED_TARGET inih)
+  endif()
+  if(MVB_INIH_FOUND)
+    add_executable(ini_bench ${CMAKE_CURRENT_SOURCE_DIR}/ini_bench.cpp)
+    target_link_libraries(ini_bench PRIVATE mvb_profiling PkgConfig::MVB_INIH)
+    if(TARGET mvb_messages)
+      target_link_libraries(ini_bench PRIVATE mvb_messages)
+    endif()
+  else()
+    message(STATUS "inih not found (Debian package libinih-dev): ini_bench skipped")
+  endif()
+endif()
