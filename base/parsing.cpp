@@ -227,7 +227,7 @@ void Parsing::ReadStringToken(StringBase<char>& out, std::uint32_t flags, std::s
         if (flags & ParseSkipBlanks) SkipBlanks();
         if ((flags & ParseStopAtBlank) && *cursor != '"') {
             cursor = tokenStart;
-            failWith(ParseErrorMissingSpecification);
+            failWith(ParseErrorNoString);
         }
     }
     tokenStart = cursor;
@@ -235,9 +235,9 @@ void Parsing::ReadStringToken(StringBase<char>& out, std::uint32_t flags, std::s
         quoted = true;
         ++cursor;
     } else if (*cursor == '\0') {
-        failWith(ParseErrorMissingSpecification);
+        failWith(ParseErrorNoString);
     } else if (flags & ParseQuotedOnly) {
-        failWith(ParseErrorBadSpecification);
+        failWith(ParseErrorNotQuoted);
     }
 
     if (!BeginString(context)) fail();

@@ -31,8 +31,8 @@ enum ParsingFlags : std::uint32_t {
 enum ParsingError : std::int32_t {
     ParseErrorNoEndOfString = 2006,
     ParseErrorStringTooLong = 2007,
-    ParseErrorBadSpecification = 2023,
-    ParseErrorMissingSpecification = 2024,
+    ParseErrorNotQuoted = 2023,
+    ParseErrorNoString = 2024,
     ParseErrorAmbiguous = 2025,
 };
 

@@ -100,6 +100,10 @@ T RecordAt(const std::uint8_t* buffer, std::size_t offset) {
     return record;
 }
 
+// Size of the result buffer of the forms that describe an opened entry: a
+// TZBOPENENTRY at its start, room for the runtime behind it.
+constexpr std::size_t kOpenEntryResultSize = 80;
+
 // The zero-terminated text that starts `offset` bytes into a buffer of
 // `size` bytes, or null when the offset or the text's end lies outside the
 // buffer.

@@ -76,31 +76,40 @@ bool DeliverSerials(JNIEnv* env, jobjectArray serials, const TZBBOXLIST& list) {
     return true;
 }
 
-jint QueryPortName(JNIEnv* env, jlong a1, jlong control, jstring portString, jobject out) {
-    if (!IsRecord(env, out, TzbPortNameIds)) return FailCall(env);
+// The record forms of TzbQueryPort2: the runtime fills a zeroed native
+// Record; on success `deliver(java, record)` writes it into the Java object
+// and returns false if the virtual machine refused.
+template <class Record, class Deliver>
+jint QueryPortRecord(JNIEnv* env, jlong a1, jlong control, jstring portString, jobject out, RecordIds& ids,
+                     Deliver deliver) {
+    if (!IsRecord(env, out, ids)) return FailCall(env);
     const JavaText port(env, portString);
     if (port.Failed()) return FailCall(env);
-    TZBPORTNAME record{};
+    Record record{};
     const std::uint32_t result = TzbQueryPort2(Low32(a1), Low32(control), port.Pointer(), &record, sizeof record);
     if (result == 0) return 0;
-    const JavaRecord java(env, out, TzbPortNameIds);
-    LocalRef<jstring> name(env, record.pszPort != nullptr ? env->NewStringUTF(record.pszPort) : nullptr);
-    if (env->ExceptionCheck()) return FailCall(env);
-    java.SetU32(kPortName_flCtrl, record.flCtrl);
-    java.SetS32(kPortName_lPort, record.lPort);
-    java.SetObject(kPortName_pszPort, name.Get());
+    if (!deliver(JavaRecord(env, out, ids), record)) return FailCall(env);
     return static_cast<jint>(result);
 }
 
-jint QueryPortAddress(JNIEnv* env, jlong a1, jlong control, jstring portString, jobject out) {
-    if (!IsRecord(env, out, TzbPortIds)) return FailCall(env);
-    const JavaText port(env, portString);
-    if (port.Failed()) return FailCall(env);
-    TZBPORT record{};
-    const std::uint32_t result = TzbQueryPort2(Low32(a1), Low32(control), port.Pointer(), &record, sizeof record);
-    if (result == 0) return 0;
-    JavaRecord(env, out, TzbPortIds).SetU32(kPort_ulAddress, record.ulAddress);
-    return static_cast<jint>(result);
+jint QueryPortName(JNIEnv* env, jlong a1, jlong control, jstring port, jobject out) {
+    return QueryPortRecord<TZBPORTNAME>(
+        env, a1, control, port, out, TzbPortNameIds, [env](const JavaRecord& java, const TZBPORTNAME& record) {
+            const LocalRef<jstring> name(env, record.pszPort != nullptr ? env->NewStringUTF(record.pszPort) : nullptr);
+            if (env->ExceptionCheck()) return false;
+            java.SetU32(kPortName_flCtrl, record.flCtrl);
+            java.SetS32(kPortName_lPort, record.lPort);
+            java.SetObject(kPortName_pszPort, name.Get());
+            return true;
+        });
+}
+
+jint QueryPortAddress(JNIEnv* env, jlong a1, jlong control, jstring port, jobject out) {
+    return QueryPortRecord<TZBPORT>(env, a1, control, port, out, TzbPortIds,
+                                    [](const JavaRecord& java, const TZBPORT& record) {
+                                        java.SetU32(kPort_ulAddress, record.ulAddress);
+                                        return true;
+                                    });
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DisplayCase{"\\work\\a.ini", 0, 1, "a.ini"},
                       DisplayCase{"sub\\a.ini", 0, 1, "sub\\a.ini"},
                       DisplayCase{"\\\\srv\\work\\a", 0, 1, "\\\\srv\\work\\a"},
-                      DisplayCase{"/work/a", 0, 1, "/work/a"},
+                      DisplayCase{"/data/a", 0, 1, "/data/a"},
                       DisplayCase{"C:\\work\\a.ini", 0, 0, "C:\\work\\a.ini"},
                       DisplayCase{"C:\\my files\\a.ini", 0, 0, "\"C:\\my files\\a.ini\""},
                       DisplayCase{"C:\\my files\\a.ini", 0, 2, "C:\\my files\\a.ini"},
@@ -155,6 +155,8 @@ TEST(DisplayPath, DriveRootAsCurrentDirectory) {
     // Without a drive letter the path does not qualify for the drive root.
     EXPECT_EQ(mvb::DisplayPathWith("\\a.ini", 0, 1, "C:\\", noDrive), "\\a.ini");
     EXPECT_EQ(mvb::DisplayPathWith("C:\\", 0, 1, "C:\\", noDrive), ".");
+    // A server path is never taken relative to the current directory.
+    EXPECT_EQ(mvb::DisplayPathWith("\\\\srv\\a", 0, 1, "C:\\", noDrive), "\\\\srv\\a");
 }
 
 // Changes the current directory for one test and puts it back.

@@ -184,6 +184,36 @@ TEST(RuntimeModules, EntryIdsOutsideTheTablesGiveNoEntry) {
     tzrt::DestroyRuntimeModules();
 }
 
+TEST(RuntimeModules, TheServerManagerHoldsAReferenceOfItsOwn) {
+    tzsim_test::Probe probe("TzWin64.dll");
+    ASSERT_TRUE(probe.IsOpen());
+    probe.Reset();
+    probe.SetResult(305, 0, 5);
+    ASSERT_NE(TheRuntimeModule()->GetEntry(35), nullptr);
+    EXPECT_EQ(TzmQueryNetCluster(1, 2, 3, nullptr, 0), 5u);
+
+    TheRuntimeModule()->Unload();
+    probe.Close();
+    EXPECT_TRUE(mvb::os::LibraryIsLoaded("TzWin64.dll"));
+    EXPECT_EQ(TzmQueryNetCluster(1, 2, 3, nullptr, 0), 5u);
+    TheServerManager()->Unload();
+    EXPECT_FALSE(mvb::os::LibraryIsLoaded("TzWin64.dll"));
+}
+
+TEST(RuntimeModules, LoadFromReplacesTheLibraryAndForgetsItsEntries) {
+    CCallTzModule module;
+    ASSERT_NE(module.GetEntry(72), nullptr);
+
+    ASSERT_TRUE(module.LoadFrom((tzsim_test::SimNo72Folder() + "/TzWin64.dll").c_str()));
+    EXPECT_EQ(module.GetEntry(72), nullptr);  // not served from the old cache
+    EXPECT_EQ(module.LastError(), 9u);
+    EXPECT_NE(module.GetEntry(20), nullptr);
+
+    EXPECT_FALSE(module.LoadFrom("NoSuchRuntime.dll"));
+    EXPECT_NE(module.GetEntry(20), nullptr);  // Load takes "TzWin64.dll" again
+    EXPECT_NE(module.GetEntry(72), nullptr);
+}
+
 TEST(RuntimeModules, InstancesAreCreatedOnceAndDestroyedInOneCall) {
     CCallTzModule* module = TheRuntimeModule();
     EXPECT_EQ(TheRuntimeModule(), module);

@@ -34,10 +34,6 @@ class PortsTest {
         Probe.ext().reset();
     }
 
-    static byte[] ascii(String text) {
-        return text.getBytes(StandardCharsets.ISO_8859_1);
-    }
-
     // -----------------------------------------------------------------
     // TzbEnumPorts2, TzbEnumServers2: text through a StringBuffer
 
@@ -56,7 +52,7 @@ class PortsTest {
     @MethodSource("textMethods")
     void textMethodsHandTheBufferTextInAndDeliverTheRuntimeText(String name, int entry, int arg, TextCall call) {
         rt.setResult(entry, 0, 0xFFFFFFFFL);
-        rt.setOutput(entry, 0, arg, ascii("COM1;COM2\0"));
+        rt.setOutput(entry, 0, arg, Calls.ascii("COM1;COM2\0"));
         StringBuffer buffer = new StringBuffer("COM1");
         assertEquals(-1, call.call(buffer));
         assertEquals("COM1;COM2", buffer.toString());
@@ -69,14 +65,14 @@ class PortsTest {
         byte[] handed = rt.input(entry, 1, arg);
         assertEquals(256, handed.length);
         byte[] expected = new byte[256];
-        System.arraycopy(ascii("COM1"), 0, expected, 0, 4);
+        System.arraycopy(Calls.ascii("COM1"), 0, expected, 0, 4);
         assertArrayEquals(expected, handed);
     }
 
     @ParameterizedTest(name = "{0}")
     @MethodSource("textMethods")
     void textMethodsLeaveTheBufferEmptyWhenTheRuntimeFails(String name, int entry, int arg, TextCall call) {
-        rt.setOutput(entry, 0, arg, ascii("ignored\0"));
+        rt.setOutput(entry, 0, arg, Calls.ascii("ignored\0"));
         StringBuffer buffer = new StringBuffer("COM1");
         assertEquals(0, call.call(buffer));
         assertEquals("", buffer.toString());
@@ -101,11 +97,11 @@ class PortsTest {
         assertEquals(fits + "\0", new String(rt.input(entry, 1, arg), StandardCharsets.ISO_8859_1));
 
         StringBuffer tooLong = new StringBuffer(fits + "q");
-        Refusal.assertRefused(rt, entry, () -> call.call(tooLong));
+        Calls.assertRefused(rt, entry, () -> call.call(tooLong));
         assertEquals(fits + "q", tooLong.toString());
         // Two bytes of modified UTF-8 per character: 128 of them do not fit.
         StringBuffer wide = new StringBuffer("\u00e9".repeat(128));
-        Refusal.assertRefused(rt, entry, () -> call.call(wide));
+        Calls.assertRefused(rt, entry, () -> call.call(wide));
     }
 
     @ParameterizedTest(name = "{0}")
@@ -150,8 +146,7 @@ class PortsTest {
         assertEquals(2, rt.argument(LIST_PORT, 1, 0));
         assertEquals(0x9, rt.argument(LIST_PORT, 1, 1));
         assertEquals("COM1", rt.inputText(LIST_PORT, 1, 2));
-        assertArrayEquals(new byte[88], rt.input(LIST_PORT, 1, 3));
-        assertEquals(88, rt.argument(LIST_PORT, 1, 4));
+        Calls.assertZeroedBuffer(rt, LIST_PORT, 3, 88);
 
         TzJavaApi.TzbListPort2(0, TWO_TO_32 | 0x6, null, listOf(0));
         assertEquals(0, rt.argument(LIST_PORT, 2, 1));
@@ -214,8 +209,8 @@ class PortsTest {
     @Test
     void listPortRefusesMissingObjectsBeforeCallingTheRuntime() {
         rt.setResult(LIST_PORT, 0, 1);
-        Refusal.assertRefused(rt, LIST_PORT, () -> TzJavaApi.TzbListPort2(1, 0, "COM1", null));
-        Refusal.assertRefused(rt, LIST_PORT, () -> TzJavaApi.TzbListPort2(1, 0, "COM1", new TzJavaApi.TZBBOXLIST()));
+        Calls.assertRefused(rt, LIST_PORT, () -> TzJavaApi.TzbListPort2(1, 0, "COM1", null));
+        Calls.assertRefused(rt, LIST_PORT, () -> TzJavaApi.TzbListPort2(1, 0, "COM1", new TzJavaApi.TZBBOXLIST()));
     }
 
     @Test
@@ -236,7 +231,7 @@ class PortsTest {
     void queryPortNameFormDeliversTheRuntimesPortText() {
         rt.setResult(QUERY_PORT, 0, 48);
         rt.setOutput(QUERY_PORT, 0, 3, Le.record(48, 0x80000010L, 0xFFFFFFFFL));
-        rt.setOutputText(QUERY_PORT, 0, 3, 8, ascii("COM7"));
+        rt.setOutputText(QUERY_PORT, 0, 3, 8, Calls.ascii("COM7"));
         TzJavaApi.TZBPORTNAME name = new TzJavaApi.TZBPORTNAME();
         assertEquals(48, TzJavaApi.TzbQueryPort2(TWO_TO_32 + 3, TWO_TO_32 | 0x10, "COM7", name));
         assertEquals(0x80000010L, name.flCtrl);
@@ -245,8 +240,7 @@ class PortsTest {
         assertEquals(3, rt.argument(QUERY_PORT, 1, 0));
         assertEquals(0x10, rt.argument(QUERY_PORT, 1, 1));
         assertEquals("COM7", rt.inputText(QUERY_PORT, 1, 2));
-        assertArrayEquals(new byte[48], rt.input(QUERY_PORT, 1, 3));
-        assertEquals(48, rt.argument(QUERY_PORT, 1, 4));
+        Calls.assertZeroedBuffer(rt, QUERY_PORT, 3, 48);
     }
 
     @Test
@@ -276,14 +270,13 @@ class PortsTest {
         assertEquals(16, TzJavaApi.TzbQueryPort2(1, 0xFFFFFFCFL, "LPT1", port));
         assertEquals(0xFFFFFFFFL, port.ulAddress);
         assertEquals(0xFFFFFFCFL, rt.argument(QUERY_PORT, 1, 1));
-        assertArrayEquals(new byte[16], rt.input(QUERY_PORT, 1, 3));
-        assertEquals(16, rt.argument(QUERY_PORT, 1, 4));
+        Calls.assertZeroedBuffer(rt, QUERY_PORT, 3, 16);
     }
 
     @Test
     void queryPortThatFailsLeavesTheRecordsAsTheyWere() {
         rt.setOutput(QUERY_PORT, 0, 3, Le.record(48, 1, 2));
-        rt.setOutputText(QUERY_PORT, 0, 3, 8, ascii("COM7"));
+        rt.setOutputText(QUERY_PORT, 0, 3, 8, Calls.ascii("COM7"));
         TzJavaApi.TZBPORTNAME name = new TzJavaApi.TZBPORTNAME();
         assertEquals(0, TzJavaApi.TzbQueryPort2(1, 0x10, "COM7", name));
         assertNull(name.pszPort);
@@ -308,7 +301,7 @@ class PortsTest {
     @MethodSource("queryPortWrongOutputs")
     void queryPortRefusesAnOutputThatDoesNotFitTheForm(String name, long control, Object out) {
         rt.setResult(QUERY_PORT, 0, 1);
-        Refusal.assertRefused(rt, QUERY_PORT, () -> TzJavaApi.TzbQueryPort2(1, control, "COM1", out));
+        Calls.assertRefused(rt, QUERY_PORT, () -> TzJavaApi.TzbQueryPort2(1, control, "COM1", out));
     }
 
     // -----------------------------------------------------------------
@@ -344,6 +337,6 @@ class PortsTest {
     void setPortRefusesDataThatDoesNotHoldTheSize(String name, byte[] data, int size) {
         rt.setResult(SET_PORT, 0, 1);
         LongSupplier call = () -> TzJavaApi.TzbSetPort2(1, 0, "COM1", data, size);
-        Refusal.assertRefused(rt, SET_PORT, call);
+        Calls.assertRefused(rt, SET_PORT, call);
     }
 }
