@@ -25,8 +25,8 @@ get_target_property(TZ_RELIABILITY_TESTS_JAR tztests JAR_FILE)
 # Same pattern as the other Java tests: any JNI warning of -Xcheck:jni fails.
 set(TZ_JNI_WARNINGS "WARNING in native method|FATAL ERROR in native method|JNI local refs")
 
-# tz_add_reliability_test(<name> <test class> [-D... options])
-function(tz_add_reliability_test name testClass)
+# tz_add_reliability_test(<name> <test class> <environment> [-D... options])
+function(tz_add_reliability_test name testClass environment)
   add_test(NAME ${name}
            COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni ${ARGN} -Djava.library.path=${CMAKE_BINARY_DIR}/bin
                    -jar ${TZ_JUNIT_JAR} --disable-banner --disable-ansi-colors --fail-if-no-tests
@@ -35,14 +35,19 @@ function(tz_add_reliability_test name testClass)
                    --select-class com.morvane.reliability.${testClass}
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   set_tests_properties(${name} PROPERTIES
-                       ENVIRONMENT "LD_LIBRARY_PATH=${TZSIM_DIR};${MVB_JVM_SANITIZER_ENV}"
+                       ENVIRONMENT "LD_LIBRARY_PATH=${TZSIM_DIR};${environment}"
                        FAIL_REGULAR_EXPRESSION "${TZ_JNI_WARNINGS}")
 endfunction()
 
-tz_add_reliability_test(java_fuzz NativeFuzzTest -Dtz.seed=11)
+# The fuzz run asks the memory transfers for buffers of up to 2 GiB, which
+# the address sanitizer would fill at great cost: in that build such
+# allocations fail instead (the transfers then fail the call cleanly).
+string(REPLACE "ASAN_OPTIONS=" "ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=16:"
+       TZ_FUZZ_ENV "${MVB_JVM_SANITIZER_ENV}")
+tz_add_reliability_test(java_fuzz NativeFuzzTest "${TZ_FUZZ_ENV}" -Dtz.seed=11)
 # Several fresh JVMs, each with other arguments.
 foreach(round 1 2 3)
-  tz_add_reliability_test(java_concurrent_${round} ConcurrentCallsTest -Dtz.seed=${round})
+  tz_add_reliability_test(java_concurrent_${round} ConcurrentCallsTest "${MVB_JVM_SANITIZER_ENV}" -Dtz.seed=${round})
 endforeach()
 
 # The JNI checks really print what the Java tests fail on: a native method

@@ -121,7 +121,8 @@ final class Arguments {
     }
 
     private Object nextArray(Class<?> component, int depth) {
-        int length = nextLength();
+        // Arrays of records stay short: their elements are records with texts of their own.
+        int length = component.isPrimitive() ? nextLength() : Math.min(nextLength(), 12 + random.nextInt(8));
         Object array = Array.newInstance(component, length);
         if (component.isPrimitive()) {
             for (int i = 0; i < length; i++) Array.set(array, i, next(component, depth + 1));

@@ -33,11 +33,11 @@ class NativeFuzzTest {
             Arguments arguments = new Arguments(random);
             RuntimeProgram.reset();
             int thrown = 0;
+            long started = System.nanoTime();
             for (int call = 0; call < CALLS_PER_METHOD; call++) {
                 if (call % RESET_EVERY == 0) RuntimeProgram.reset();
                 if (call % PROGRAM_EVERY == 0) RuntimeProgram.randomize(arguments, random.nextBoolean());
                 Object[] args = NativeMethods.arguments(method, arguments);
-                String before = NativeMethods.describe(args);
                 try {
                     NativeMethods.call(method, args);
                 } catch (UnsatisfiedLinkError e) {
@@ -46,13 +46,14 @@ class NativeFuzzTest {
                 } catch (Throwable e) {
                     if (!NativeMethods.mayThrow(method, e)) {
                         fail(NativeMethods.name(method) + " call " + call + " (seed " + seed + ") threw " + e
-                                + " for " + before, e);
+                                + "; arguments after the call: " + NativeMethods.describe(args), e);
                     }
                     thrown++;
                 }
                 if (call == CALLS_PER_METHOD - 1) bound++;
             }
-            if (thrown > 0) System.out.println(NativeMethods.name(method) + ": " + thrown + " array-bounds exceptions");
+            System.out.printf("%s: %d ms, %d array-bounds exceptions%n", NativeMethods.name(method),
+                              (System.nanoTime() - started) / 1_000_000, thrown);
         }
         RuntimeProgram.reset();
         System.out.println(bound + " native methods called " + CALLS_PER_METHOD + " times each");
