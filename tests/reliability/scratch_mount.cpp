@@ -15,11 +15,11 @@
 
 namespace mvb_test {
 
+#if defined(__linux__)
+
 namespace {
 std::string Options(unsigned bytes) { return "size=" + std::to_string(bytes) + ",mode=0755"; }
 }  // namespace
-
-#if defined(__linux__)
 
 ScratchMount::ScratchMount(unsigned bytes) : size(bytes) {
     if (geteuid() != 0) {

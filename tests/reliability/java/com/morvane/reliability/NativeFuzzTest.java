@@ -33,13 +33,14 @@ class NativeFuzzTest {
             Arguments arguments = new Arguments(random);
             RuntimeProgram.reset();
             int thrown = 0;
+            int succeeded = 0;  // calls with a result other than 0 or false: the write-back paths ran
             long started = System.nanoTime();
             for (int call = 0; call < CALLS_PER_METHOD; call++) {
                 if (call % RESET_EVERY == 0) RuntimeProgram.reset();
                 if (call % PROGRAM_EVERY == 0) RuntimeProgram.randomize(arguments, random.nextBoolean());
                 Object[] args = NativeMethods.arguments(method, arguments);
                 try {
-                    NativeMethods.call(method, args);
+                    if (succeeded(NativeMethods.call(method, args))) succeeded++;
                 } catch (UnsatisfiedLinkError e) {
                     unbound.add(NativeMethods.name(method));
                     break;
@@ -52,12 +53,17 @@ class NativeFuzzTest {
                 }
                 if (call == CALLS_PER_METHOD - 1) bound++;
             }
-            System.out.printf("%s: %d ms, %d array-bounds exceptions%n", NativeMethods.name(method),
-                              (System.nanoTime() - started) / 1_000_000, thrown);
+            System.out.printf("%s: %d ms, %d successful calls, %d array-bounds exceptions%n",
+                              NativeMethods.name(method), (System.nanoTime() - started) / 1_000_000, succeeded, thrown);
         }
         RuntimeProgram.reset();
         System.out.println(bound + " native methods called " + CALLS_PER_METHOD + " times each");
         if (!unbound.isEmpty()) System.out.println("not bound in this library yet: " + unbound);
         assertTrue(bound > 0, "no native method could be called");
+    }
+
+    static boolean succeeded(Object result) {
+        if (result instanceof Boolean) return (Boolean) result;
+        return result instanceof Number && ((Number) result).longValue() != 0;
     }
 }
