@@ -26,40 +26,8 @@ constexpr std::uint32_t kQueryOneEntry = 0x10;  // TzbQueryEntry2: one entry
 // The runtime's code for an entry table larger than the buffer.
 constexpr std::uint32_t kErrorTableTooLarge = 12;
 
-constexpr std::size_t kMaxEntries = 10;
+constexpr std::size_t kMaxEntries = kTzbMaxEntries;
 constexpr std::size_t kExtMemPortSize = 64;  // the port text is cut to 63 bytes
-
-struct TZBBOXCONFIG {
-    std::uint32_t flCtrl;
-    std::uint16_t usVersion;
-    std::uint16_t usReserved;
-    std::uint32_t ulProgramCount;
-    std::uint32_t ulConfig;
-    std::uint16_t usExtMemSize;
-    std::uint16_t usAsicBuild;
-};
-static_assert(sizeof(TZBBOXCONFIG) == 20 && offsetof(TZBBOXCONFIG, ulProgramCount) == 8 &&
-                  offsetof(TZBBOXCONFIG, ulConfig) == 12 && offsetof(TZBBOXCONFIG, usExtMemSize) == 16 &&
-                  offsetof(TZBBOXCONFIG, usAsicBuild) == 18,
-              "TZBBOXCONFIG layout");
-
-struct TZBBOXDATA {
-    std::uint32_t flCtrl;
-    std::uint16_t usVersion;
-    std::uint16_t cEntry;
-    TZBBOXENTRY atzbbxe[kMaxEntries];
-};
-static_assert(sizeof(TZBBOXDATA) == 208 && offsetof(TZBBOXDATA, cEntry) == 6 && offsetof(TZBBOXDATA, atzbbxe) == 8,
-              "TZBBOXDATA layout");
-
-struct TZBEXTMEM {
-    std::uint16_t fsCtrl;
-    std::uint16_t iPage;
-    std::uint8_t abSignature[8];
-    std::uint8_t abData[32];
-};
-static_assert(sizeof(TZBEXTMEM) == 44 && offsetof(TZBEXTMEM, abSignature) == 4 && offsetof(TZBEXTMEM, abData) == 12,
-              "TZBEXTMEM layout");
 
 constexpr FieldSpec kBoxConfigFields[] = {{"flCtrl", "J"},         {"usVersion", "S"}, {"usReserved", "S"},
                                           {"ulProgramCount", "J"}, {"ulConfig", "J"},  {"usExtMemSize", "S"},
@@ -269,23 +237,20 @@ JNIEXPORT jlong JNICALL Java_com_morvane_TzJavaApi_TzbQueryEntry2__JJLcom_morvan
 
 JNIEXPORT jlong JNICALL Java_com_morvane_TzJavaApi_TzbQueryEntry2__JJLcom_morvane_TzJavaApi_00024TZBBOXENTRY_2(
     JNIEnv* env, jclass, jlong htzbsys, jlong control, jobject entry) {
-    if (!IsRecord(env, entry, TzbBoxEntryIds)) return FailCall(env);
-    TZBBOXENTRY record{};
-    const std::uint32_t result =
-        TzbQueryEntry2(Low32(htzbsys), Low32(control) | kQueryOneEntry, &record, sizeof record);
-    if (result == 0) return 0;
-    WriteTzbBoxEntry(env, entry, record);
-    return SignExtend(result);
+    return SignExtend(QueryRecord<TZBBOXENTRY>(
+        env, entry, TzbBoxEntryIds,
+        [&](TZBBOXENTRY* record, std::uint32_t size) {
+            return TzbQueryEntry2(Low32(htzbsys), Low32(control) | kQueryOneEntry, record, size);
+        },
+        [env, entry](const JavaRecord&, const TZBBOXENTRY& record) { return WriteTzbBoxEntry(env, entry, record); }));
 }
 
 JNIEXPORT jlong JNICALL Java_com_morvane_TzJavaApi_TzbQueryEntry2__JJLcom_morvane_TzJavaApi_00024TZBOPENENTRY_2(
     JNIEnv* env, jclass, jlong htzbsys, jlong control, jobject entry) {
-    if (!IsRecord(env, entry, TzbOpenEntryIds)) return FailCall(env);
-    alignas(8) std::uint8_t buffer[kOpenEntryResultSize] = {};
-    const std::uint32_t result = TzbQueryEntry2(Low32(htzbsys), Low32(control), buffer, sizeof buffer);
-    if (result == 0) return 0;
-    WriteTzbOpenEntry(env, entry, RecordAt<TZBOPENENTRY>(buffer, 0), PortText::ClearThenAppend, "TzbQueryEntry2");
-    return SignExtend(result);
+    return SignExtend(QueryOpenEntry(env, entry, PortText::ClearThenAppend, "TzbQueryEntry2",
+                                     [&](void* buffer, std::uint32_t size) {
+                                         return TzbQueryEntry2(Low32(htzbsys), Low32(control), buffer, size);
+                                     }));
 }
 
 }  // extern "C"

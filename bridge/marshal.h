@@ -100,9 +100,41 @@ T RecordAt(const std::uint8_t* buffer, std::size_t offset) {
     return record;
 }
 
+// The record forms of the queries: `out` must be an object of the cached
+// record class (FailCall otherwise, the runtime not called). The runtime
+// fills a zeroed native Record through call(Record* record, std::uint32_t
+// size); on a non-zero result deliver(const JavaRecord& java, const Record&
+// record) writes it into the Java object and returns false when the virtual
+// machine refused (the call then fails with FailCall). The result is the
+// runtime's, or 0 for a refused call.
+template <class Record, class Call, class Deliver>
+std::uint32_t QueryRecord(JNIEnv* env, jobject out, RecordIds& ids, Call call, Deliver deliver) {
+    if (!IsRecord(env, out, ids)) return FailCall(env);
+    Record record{};
+    const std::uint32_t result = call(&record, static_cast<std::uint32_t>(sizeof record));
+    if (result == 0) return 0;
+    if (!deliver(JavaRecord(env, out, ids), record)) return FailCall(env);
+    return result;
+}
+
 // Size of the result buffer of the forms that describe an opened entry: a
 // TZBOPENENTRY at its start, room for the runtime behind it.
 constexpr std::size_t kOpenEntryResultSize = 80;
+
+// The forms that describe an opened entry: the runtime fills a zeroed
+// buffer of kOpenEntryResultSize bytes through call(void* buffer,
+// std::uint32_t size); on a non-zero result the TZBOPENENTRY at its start is
+// written back into the Java object (WriteTzbOpenEntry with `portText` and
+// `operation`). A null entry object fails the call with FailCall. The result
+// is the runtime's, or 0 for a refused call.
+template <class Call>
+std::uint32_t QueryOpenEntry(JNIEnv* env, jobject entry, PortText portText, const char* operation, Call call) {
+    if (!IsRecord(env, entry, TzbOpenEntryIds)) return FailCall(env);
+    alignas(8) std::uint8_t buffer[kOpenEntryResultSize] = {};
+    const std::uint32_t result = call(buffer, static_cast<std::uint32_t>(sizeof buffer));
+    if (result != 0) WriteTzbOpenEntry(env, entry, RecordAt<TZBOPENENTRY>(buffer, 0), portText, operation);
+    return result;
+}
 
 // The zero-terminated text that starts `offset` bytes into a buffer of
 // `size` bytes, or null when the offset or the text's end lies outside the

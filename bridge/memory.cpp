@@ -19,8 +19,10 @@ struct FreeBuffer {
 using TransferBuffer = std::unique_ptr<jbyte[], FreeBuffer>;
 
 // A zero-filled native buffer of `size` bytes (never a null pointer for a
-// size of 0), or null when it cannot be had.
-TransferBuffer NewTransferBuffer(jint size) {
+// size of 0) for a transfer with the array; null, when the array is null,
+// the size negative or the buffer cannot be had: the call is then refused.
+TransferBuffer NewTransferBuffer(jbyteArray array, jint size) {
+    if (array == nullptr || size < 0) return nullptr;
     return TransferBuffer(static_cast<jbyte*>(std::calloc(size > 0 ? static_cast<std::size_t>(size) : 1, 1)));
 }
 
@@ -41,8 +43,7 @@ JNIEXPORT jboolean JNICALL Java_com_morvane_TzJavaApi_TzbFreeMem(JNIEnv*, jclass
 // pending after the runtime call.
 JNIEXPORT jlong JNICALL Java_com_morvane_TzJavaApi_TzbReadMem(JNIEnv* env, jclass, jlong handle, jbyteArray array,
                                                               jint size) {
-    if (array == nullptr || size < 0) return FailCall(env);
-    const TransferBuffer buffer = NewTransferBuffer(size);
+    const TransferBuffer buffer = NewTransferBuffer(array, size);
     if (!buffer) return FailCall(env);
     const std::uint32_t result = TzbReadMem(Low32(handle), buffer.get(), static_cast<std::uint32_t>(size));
     env->SetByteArrayRegion(array, 0, size, buffer.get());
@@ -54,8 +55,7 @@ JNIEXPORT jlong JNICALL Java_com_morvane_TzJavaApi_TzbReadMem(JNIEnv* env, jclas
 // never copied.
 JNIEXPORT jlong JNICALL Java_com_morvane_TzJavaApi_TzbWriteMem(JNIEnv* env, jclass, jlong handle, jbyteArray array,
                                                                jint size) {
-    if (array == nullptr || size < 0) return FailCall(env);
-    const TransferBuffer buffer = NewTransferBuffer(size);
+    const TransferBuffer buffer = NewTransferBuffer(array, size);
     if (!buffer) return FailCall(env);
     env->GetByteArrayRegion(array, 0, size, buffer.get());
     if (env->ExceptionCheck()) return 0;

@@ -33,55 +33,16 @@ constexpr std::uint32_t kUserListSize = 284;
 constexpr jsize kAddressWords = 8;
 constexpr jsize kClusterMapBytes = 4;
 
-struct ServerHead {
-    std::uint32_t ulCtrl;
-    std::uint32_t nameOffset;         // from the buffer start
-    std::uint32_t descriptionOffset;  // from the buffer start
-    std::uint16_t address[kAddressWords];
-    std::uint32_t idUpdate;
-    std::uint16_t cAvailCluster;
-    std::uint16_t cUsedCluster;
-};
-static_assert(sizeof(ServerHead) == 36 && offsetof(ServerHead, address) == 12 && offsetof(ServerHead, idUpdate) == 28 &&
-                  offsetof(ServerHead, cAvailCluster) == 32 && offsetof(ServerHead, cUsedCluster) == 34,
-              "server result layout");
-
-struct ClusterMapHead {
-    std::uint32_t ulCtrl;
-    std::uint32_t idUpdate;
-    std::uint8_t abMap[kClusterMapBytes];
-};
-static_assert(sizeof(ClusterMapHead) == 12, "cluster map layout");
-
-struct ClusterListHead {
-    std::uint32_t ulCtrl;
-    std::uint32_t idUpdate;
-    std::uint16_t cEntry;
-    std::uint16_t cSubsequent;
-};
-static_assert(sizeof(ClusterListHead) == 12, "cluster list header layout");
-
-struct Cluster {
-    std::uint32_t ulCtrl;
-    std::uint32_t nameOffset;  // from the record's start
-    std::uint32_t ulFirmCode;
-    std::uint32_t ulUserCode;
-    std::uint16_t idCluster;
-    std::uint16_t cMaxUser;
-    std::uint16_t cFreeUser;
-    std::uint16_t cFreeUserTzNet;
-};
-static_assert(sizeof(Cluster) == 24 && offsetof(Cluster, idCluster) == 16 && offsetof(Cluster, cFreeUserTzNet) == 22,
-              "cluster record layout");
+// The result layouts (bridge/native_records.h).
+using ServerHead = TzmServerHead;
+using ClusterMapHead = TzmClusterMapHead;
+using ClusterListHead = TzmClusterListHead;
+using Cluster = TzmCluster;
+using UserListHead = TzmUserListHead;
 
 // Cluster records that fit the list buffer behind its header.
 constexpr std::size_t kMaxClusters = (kClusterListSize - sizeof(ClusterListHead)) / sizeof(Cluster);
 static_assert(kMaxClusters == 9, "nine cluster records fit");
-
-struct UserListHead {
-    std::uint32_t ulCtrl;
-    std::uint32_t idUpdate;
-};
 
 constexpr const char* kStringBufferSig = "Ljava/lang/StringBuffer;";
 

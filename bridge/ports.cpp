@@ -21,34 +21,7 @@ constexpr std::uint32_t kPortControlMask = 0x1 | 0x8;
 constexpr std::uint32_t kQueryPortName = 0x10;
 constexpr std::uint32_t kQueryPortText = 0x20;
 
-constexpr std::size_t kMaxBoxes = 10;
-
-struct TZBBOXLIST {
-    std::uint32_t flCtrl;
-    std::uint16_t cBox;
-    std::uint16_t usReserved;
-    TZBSERIAL atzbsr[kMaxBoxes];
-};
-static_assert(sizeof(TZBBOXLIST) == 88, "TZBBOXLIST is 88 bytes");
-static_assert(offsetof(TZBBOXLIST, cBox) == 4 && offsetof(TZBBOXLIST, usReserved) == 6 &&
-                  offsetof(TZBBOXLIST, atzbsr) == 8,
-              "TZBBOXLIST layout");
-
-struct TZBPORTNAME {
-    std::uint32_t flCtrl;
-    std::uint32_t lPort;
-    const char* pszPort;  // owned by the runtime
-    std::uint8_t rest[32];
-};
-static_assert(sizeof(TZBPORTNAME) == 48 && offsetof(TZBPORTNAME, lPort) == 4 &&
-                  offsetof(TZBPORTNAME, pszPort) == 8,
-              "TZBPORTNAME layout");
-
-struct TZBPORT {
-    std::uint32_t ulAddress;
-    std::uint8_t rest[12];
-};
-static_assert(sizeof(TZBPORT) == 16, "TZBPORT is 16 bytes");
+constexpr std::size_t kMaxBoxes = kTzbMaxBoxes;
 
 constexpr FieldSpec kBoxListFields[] = {
     {"flCtrl", "J"}, {"cBox", "S"}, {"usReserved", "S"}, {"atzbsr", "[Lcom/morvane/TzJavaApi$TZBSERIAL;"}};
@@ -82,14 +55,14 @@ bool DeliverSerials(JNIEnv* env, jobjectArray serials, const TZBBOXLIST& list) {
 template <class Record, class Deliver>
 jint QueryPortRecord(JNIEnv* env, jlong a1, jlong control, jstring portString, jobject out, RecordIds& ids,
                      Deliver deliver) {
-    if (!IsRecord(env, out, ids)) return FailCall(env);
     const JavaText port(env, portString);
     if (port.Failed()) return FailCall(env);
-    Record record{};
-    const std::uint32_t result = TzbQueryPort2(Low32(a1), Low32(control), port.Pointer(), &record, sizeof record);
-    if (result == 0) return 0;
-    if (!deliver(JavaRecord(env, out, ids), record)) return FailCall(env);
-    return static_cast<jint>(result);
+    return static_cast<jint>(QueryRecord<Record>(
+        env, out, ids,
+        [&](Record* record, std::uint32_t size) {
+            return TzbQueryPort2(Low32(a1), Low32(control), port.Pointer(), record, size);
+        },
+        deliver));
 }
 
 jint QueryPortName(JNIEnv* env, jlong a1, jlong control, jstring port, jobject out) {
@@ -141,8 +114,9 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzbListPort2(JNIEnv* env, jcla
     const std::uint32_t result =
         TzbListPort2(Low32(a1), Low32(control) & kPortControlMask, port.Pointer(), &record, sizeof record);
     if (result == 0) return 0;
-    if (record.cBox > kMaxBoxes) return FailCall(env);  // more boxes than the buffer holds
 
+    // cBox goes to Java as the runtime gave it; the serial records come only
+    // from the ten the buffer holds, one per array element.
     java.SetU32(kList_flCtrl, record.flCtrl);
     java.SetU16(kList_cBox, record.cBox);
     java.SetU16(kList_usReserved, record.usReserved);

@@ -22,6 +22,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bridge/native_records.h"
+
 // ---------------------------------------------------------------------------
 // Numbers
 
@@ -65,49 +67,8 @@ private:
 // ---------------------------------------------------------------------------
 // Native records
 
-struct TZBSERIAL {
-    std::uint32_t ulSerial;
-    std::uint16_t usMask;
-    std::uint16_t usReserved;
-};
-static_assert(sizeof(TZBSERIAL) == 8, "TZBSERIAL is 8 bytes");
-static_assert(offsetof(TZBSERIAL, ulSerial) == 0 && offsetof(TZBSERIAL, usMask) == 4 &&
-                  offsetof(TZBSERIAL, usReserved) == 6,
-              "TZBSERIAL layout");
-
-struct TZBBOXENTRY {
-    std::uint32_t flCtrl;
-    std::uint32_t ulFirmCode;
-    std::uint32_t ulUserCode;
-    std::uint32_t ulData1;
-    std::uint32_t ulData2;
-};
-static_assert(sizeof(TZBBOXENTRY) == 20, "TZBBOXENTRY is 20 bytes");
-static_assert(offsetof(TZBBOXENTRY, flCtrl) == 0 && offsetof(TZBBOXENTRY, ulFirmCode) == 4 &&
-                  offsetof(TZBBOXENTRY, ulUserCode) == 8 && offsetof(TZBBOXENTRY, ulData1) == 12 &&
-                  offsetof(TZBBOXENTRY, ulData2) == 16,
-              "TZBBOXENTRY layout");
-
-struct TZBOPENENTRY {
-    std::uint32_t flCtrl;
-    std::uint32_t htzbsys;
-    std::int32_t lPort;
-    std::uint32_t reserved1;  // zero
-    const char* pszPort;      // zero-terminated text, null when absent
-    TZBSERIAL tzbsr;
-    std::uint16_t usVersion;
-    std::uint16_t usEntry;
-    std::uint32_t ulFirmCode;
-    std::uint32_t ulUserCode;
-    std::uint32_t reserved2;  // zero
-};
-static_assert(sizeof(TZBOPENENTRY) == 48, "TZBOPENENTRY is 48 bytes");
-static_assert(offsetof(TZBOPENENTRY, flCtrl) == 0 && offsetof(TZBOPENENTRY, htzbsys) == 4 &&
-                  offsetof(TZBOPENENTRY, lPort) == 8 && offsetof(TZBOPENENTRY, pszPort) == 16 &&
-                  offsetof(TZBOPENENTRY, tzbsr) == 24 && offsetof(TZBOPENENTRY, usVersion) == 32 &&
-                  offsetof(TZBOPENENTRY, usEntry) == 34 && offsetof(TZBOPENENTRY, ulFirmCode) == 36 &&
-                  offsetof(TZBOPENENTRY, ulUserCode) == 40 && offsetof(TZBOPENENTRY, reserved2) == 44,
-              "TZBOPENENTRY layout");
+// The layouts themselves are in bridge/native_records.h, which the
+// simulated runtime shares.
 
 // ---------------------------------------------------------------------------
 // Identifier caches

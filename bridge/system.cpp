@@ -21,45 +21,8 @@ constexpr std::uint32_t kInfoLowBits = 0x3;  // both set: no version record
 // The runtime's code for a form that is not supported.
 constexpr std::uint32_t kErrorFormNotSupported = 11;
 
-
-struct TZBVERSION {
-    std::uint16_t usVersion;
-    std::uint16_t usSubVersion;
-    std::uint16_t usBuild;
-    std::uint16_t usCount;
-    std::uint16_t usYear;
-    std::uint8_t bMonth;
-    std::uint8_t bDay;
-    std::uint32_t ulReserved1;
-};
-static_assert(sizeof(TZBVERSION) == 16 && offsetof(TZBVERSION, usYear) == 8 && offsetof(TZBVERSION, bMonth) == 10 &&
-                  offsetof(TZBVERSION, bDay) == 11 && offsetof(TZBVERSION, ulReserved1) == 12,
-              "TZBVERSION layout");
-
 // This library's version, as the library-version form reports it.
 constexpr TZBVERSION kLibraryVersion = {6, 71, 7124, 500, 2025, 10, 27, 0};
-
-struct TZBSTATUS {
-    std::uint16_t usFlags;
-    std::uint16_t usDrvInt;
-};
-static_assert(sizeof(TZBSTATUS) == 4, "TZBSTATUS is 4 bytes");
-
-struct TZBSYSTEM {
-    std::uint32_t flCtrl;
-    std::uint32_t reserved;
-    const char* pszServerName;  // owned by the runtime
-    std::uint16_t idNetUser;
-    std::uint16_t cMaxUser;
-    std::uint16_t cFreeUser;
-    std::uint16_t cbMaxData;
-    std::uint16_t cRefreshError;
-    std::uint16_t usReserved1;
-    std::uint8_t rest[36];
-};
-static_assert(sizeof(TZBSYSTEM) == 64 && offsetof(TZBSYSTEM, pszServerName) == 8 &&
-                  offsetof(TZBSYSTEM, idNetUser) == 16 && offsetof(TZBSYSTEM, usReserved1) == 26,
-              "TZBSYSTEM layout");
 
 constexpr FieldSpec kVersionFields[] = {{"usVersion", "S"}, {"usSubVersion", "S"}, {"usBuild", "S"},
                                         {"usCount", "S"},   {"usYear", "S"},       {"bMonth", "B"},
@@ -96,8 +59,7 @@ enum {
 };
 RecordIds TzbSystemIds("com/morvane/TzJavaApi$TZBSYSTEM", kSystemFields);
 
-void WriteVersion(JNIEnv* env, jobject out, const TZBVERSION& version) {
-    const JavaRecord java(env, out, TzbVersionIds);
+void WriteVersion(const JavaRecord& java, const TZBVERSION& version) {
     java.SetU16(kVersion_usVersion, version.usVersion);
     java.SetU16(kVersion_usSubVersion, version.usSubVersion);
     java.SetU16(kVersion_usBuild, version.usBuild);
@@ -113,12 +75,13 @@ jint QueryVersionRecord(JNIEnv* env, jlong a1, std::uint32_t control, jobject ou
         TzbSetLastError(kErrorInvalidParameter);
         return 0;
     }
-    if (!IsRecord(env, out, TzbVersionIds)) return FailCall(env);
-    TZBVERSION version{};
-    const std::uint32_t result = TzbQueryInfo2(Low32(a1), control, &version, sizeof version);
-    if (result == 0) return 0;
-    WriteVersion(env, out, version);
-    return static_cast<jint>(result);
+    return static_cast<jint>(QueryRecord<TZBVERSION>(
+        env, out, TzbVersionIds,
+        [&](TZBVERSION* version, std::uint32_t size) { return TzbQueryInfo2(Low32(a1), control, version, size); },
+        [](const JavaRecord& java, const TZBVERSION& version) {
+            WriteVersion(java, version);
+            return true;
+        }));
 }
 
 // The text form: unlike the other text exchanges it asks the runtime
@@ -155,7 +118,7 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzbQueryInfo2(JNIEnv* env, jcl
             return 0;
         }
         if (!IsRecord(env, out, TzbVersionIds)) return FailCall(env);
-        WriteVersion(env, out, kLibraryVersion);
+        WriteVersion(JavaRecord(env, out, TzbVersionIds), kLibraryVersion);
         return sizeof kLibraryVersion;
     }
     if (control & kInfoVersionRecord) return QueryVersionRecord(env, a1, control, out);
@@ -164,45 +127,47 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzbQueryInfo2(JNIEnv* env, jcl
 
 JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzbQueryStatus2(JNIEnv* env, jclass, jlong htzbsys, jlong control,
                                                                   jobject status) {
-    if (!IsRecord(env, status, TzbStatusIds)) return FailCall(env);
-    TZBSTATUS record{};
-    const std::uint32_t result = TzbQueryStatus2(Low32(htzbsys), Low32(control), &record, sizeof record);
-    if (result == 0) return 0;
-    const JavaRecord java(env, status, TzbStatusIds);
-    java.SetU16(kStatus_usFlags, record.usFlags);
-    java.SetU16(kStatus_usDrvInt, record.usDrvInt);
-    return static_cast<jint>(result);
+    return static_cast<jint>(QueryRecord<TZBSTATUS>(
+        env, status, TzbStatusIds,
+        [&](TZBSTATUS* record, std::uint32_t size) {
+            return TzbQueryStatus2(Low32(htzbsys), Low32(control), record, size);
+        },
+        [](const JavaRecord& java, const TZBSTATUS& record) {
+            java.SetU16(kStatus_usFlags, record.usFlags);
+            java.SetU16(kStatus_usDrvInt, record.usDrvInt);
+            return true;
+        }));
 }
 
 JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzbQuerySystem2__JJLcom_morvane_TzJavaApi_00024TZBSYSTEM_2I(
     JNIEnv* env, jclass, jlong htzbsys, jlong control, jobject system, jint) {
-    if (!IsRecord(env, system, TzbSystemIds)) return FailCall(env);
-    TZBSYSTEM record{};
-    const std::uint32_t result = TzbQuerySystem2(Low32(htzbsys), Low32(control), &record, sizeof record);
-    if (result == 0) return 0;
-    const JavaRecord java(env, system, TzbSystemIds);
-    java.SetU32(kSystem_flCtrl, record.flCtrl);
-    {
-        const LocalRef<> serverName(env, java.GetObject(kSystem_pszServerName));
-        StringBufferAppend(env, serverName.Get(), "TzbQuerySystem2", record.pszServerName);
-    }
-    java.SetU16(kSystem_idNetUser, record.idNetUser);
-    java.SetU16(kSystem_cMaxUser, record.cMaxUser);
-    java.SetU16(kSystem_cFreeUser, record.cFreeUser);
-    java.SetU16(kSystem_cbMaxData, record.cbMaxData);
-    java.SetU16(kSystem_cRefreshError, record.cRefreshError);
-    java.SetU16(kSystem_usReserved1, record.usReserved1);
-    return static_cast<jint>(result);
+    return static_cast<jint>(QueryRecord<TZBSYSTEM>(
+        env, system, TzbSystemIds,
+        [&](TZBSYSTEM* record, std::uint32_t size) {
+            return TzbQuerySystem2(Low32(htzbsys), Low32(control), record, size);
+        },
+        [env](const JavaRecord& java, const TZBSYSTEM& record) {
+            java.SetU32(kSystem_flCtrl, record.flCtrl);
+            {
+                const LocalRef<> serverName(env, java.GetObject(kSystem_pszServerName));
+                StringBufferAppend(env, serverName.Get(), "TzbQuerySystem2", record.pszServerName);
+            }
+            java.SetU16(kSystem_idNetUser, record.idNetUser);
+            java.SetU16(kSystem_cMaxUser, record.cMaxUser);
+            java.SetU16(kSystem_cFreeUser, record.cFreeUser);
+            java.SetU16(kSystem_cbMaxData, record.cbMaxData);
+            java.SetU16(kSystem_cRefreshError, record.cRefreshError);
+            java.SetU16(kSystem_usReserved1, record.usReserved1);
+            return true;
+        }));
 }
 
 JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzbQuerySystem2__JJLcom_morvane_TzJavaApi_00024TZBOPENENTRY_2I(
     JNIEnv* env, jclass, jlong htzbsys, jlong control, jobject entry, jint) {
-    if (!IsRecord(env, entry, TzbOpenEntryIds)) return FailCall(env);
-    alignas(8) std::uint8_t buffer[kOpenEntryResultSize] = {};
-    const std::uint32_t result = TzbQuerySystem2(Low32(htzbsys), Low32(control), buffer, sizeof buffer);
-    if (result == 0) return 0;
-    WriteTzbOpenEntry(env, entry, RecordAt<TZBOPENENTRY>(buffer, 0), PortText::Append, "TzbQuerySystem2");
-    return static_cast<jint>(result);
+    return static_cast<jint>(QueryOpenEntry(env, entry, PortText::Append, "TzbQuerySystem2",
+                                            [&](void* buffer, std::uint32_t size) {
+                                                return TzbQuerySystem2(Low32(htzbsys), Low32(control), buffer, size);
+                                            }));
 }
 
 JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzbQuerySystem2__JJLjava_lang_Object_2I(

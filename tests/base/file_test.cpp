@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -33,8 +34,9 @@ protected:
     void SetUp() override {
         static std::atomic<int> counter{0};
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() /
-                 ("mvb_file_" + std::string(info->name()) + "_" + std::to_string(++counter));
+        std::string name = info->name();  // "Case/3" for a parameterised test
+        std::replace(name.begin(), name.end(), '/', '_');
+        folder = fs::temp_directory_path() / ("mvb_file_" + name + "_" + std::to_string(++counter));
         RemoveTree(folder);
         fs::create_directories(folder);
         mvb_test::RestoreModuleId();

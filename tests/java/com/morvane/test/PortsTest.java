@@ -213,17 +213,6 @@ class PortsTest {
         Calls.assertRefused(rt, LIST_PORT, () -> TzJavaApi.TzbListPort2(1, 0, "COM1", new TzJavaApi.TZBBOXLIST()));
     }
 
-    @Test
-    void listPortRefusesACountOfBoxesBeyondTheBuffer() {
-        rt.setResult(LIST_PORT, 0, 1);
-        rt.setOutput(LIST_PORT, 0, 3, boxList(5, 11, 0, 77));
-        TzJavaApi.TZBBOXLIST list = listOf(1);
-        assertEquals(0, TzJavaApi.TzbListPort2(1, 0, "COM1", list));
-        assertEquals(4, TzJavaApi.TzbGetLastError());
-        assertEquals(0, list.flCtrl);
-        assertNull(list.atzbsr[0]);
-    }
-
     // -----------------------------------------------------------------
     // TzbQueryPort2
 

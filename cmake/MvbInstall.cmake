@@ -1,0 +1,108 @@
+# The distribution: what `cmake --install` lays out (and CPack packs: a ZIP
+# for Windows, a tarball for Linux).
+#
+#   bin/tezraljni64.dll (Windows) or lib/libtezraljni64.so (Linux)
+#   share/java/tzjavaapi.jar, tzjavaapi-javadoc.jar, tzjavaapi-sources.jar
+#   share/java/tzsamples.jar                  the key report, java -jar runs it
+#   share/tezraljni64/samples/                the samples' sources
+#   lib/libmvb_base.a, lib/libmvb_profiling.a the base library and the
+#   lib/tezraljni64/objects/                  configuration store; the message table
+#   include/tezraljni64/{base,profiling}/     their headers
+#   lib/cmake/tezraljni64/                    the CMake package: find_package(tezraljni64)
+#                                             gives tezraljni64::mvb_base,
+#                                             tezraljni64::mvb_profiling,
+#                                             tezraljni64::mvb_messages
+include_guard(GLOBAL)
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(TZ_INSTALL_INCLUDE ${CMAKE_INSTALL_INCLUDEDIR}/tezraljni64)
+set(TZ_INSTALL_CMAKE ${CMAKE_INSTALL_LIBDIR}/cmake/tezraljni64)
+set(TZ_INSTALL_JAVA ${CMAKE_INSTALL_DATADIR}/java)
+
+# The JNI library.
+if(TARGET tezraljni64)
+  if(MVB_WINDOWS)
+    install(FILES $<TARGET_FILE:tezraljni64> DESTINATION ${CMAKE_INSTALL_BINDIR})
+  else()
+    install(FILES $<TARGET_FILE:tezraljni64> DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  endif()
+endif()
+
+# The Java API with its Javadoc and sources, and the samples.
+if(TARGET tzjavaapi)
+  find_package(Java 17 REQUIRED COMPONENTS Development)
+  get_target_property(TZ_API_JAR tzjavaapi JAR_FILE)
+  set(TZ_API_SOURCES ${CMAKE_SOURCE_DIR}/java)
+  file(GLOB_RECURSE TZ_API_JAVA CONFIGURE_DEPENDS ${TZ_API_SOURCES}/com/*.java)
+  set(docs ${CMAKE_BINARY_DIR}/javadoc)
+  set(TZ_API_DOC_JAR ${CMAKE_BINARY_DIR}/bin/tzjavaapi-javadoc.jar)
+  set(TZ_API_SOURCE_JAR ${CMAKE_BINARY_DIR}/bin/tzjavaapi-sources.jar)
+  add_custom_command(
+    OUTPUT ${TZ_API_DOC_JAR}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${docs}
+    COMMAND ${Java_JAVADOC_EXECUTABLE} -quiet -encoding UTF-8 -Xdoclint:all -Werror -d ${docs}
+            -sourcepath ${TZ_API_SOURCES} com.morvane
+    COMMAND ${Java_JAR_EXECUTABLE} cf ${TZ_API_DOC_JAR} -C ${docs} .
+    DEPENDS ${TZ_API_JAVA}
+    COMMENT "Javadoc jar of the Java API"
+    VERBATIM)
+  add_custom_command(
+    OUTPUT ${TZ_API_SOURCE_JAR}
+    COMMAND ${Java_JAR_EXECUTABLE} cf ${TZ_API_SOURCE_JAR} -C ${TZ_API_SOURCES} com
+    DEPENDS ${TZ_API_JAVA}
+    COMMENT "Sources jar of the Java API"
+    VERBATIM)
+  add_custom_target(tzjavaapi_jars ALL DEPENDS ${TZ_API_DOC_JAR} ${TZ_API_SOURCE_JAR})
+  install(FILES ${TZ_API_JAR} ${TZ_API_DOC_JAR} ${TZ_API_SOURCE_JAR} DESTINATION ${TZ_INSTALL_JAVA})
+endif()
+if(TARGET tzsamples)
+  get_target_property(TZ_SAMPLES_JAR tzsamples JAR_FILE)
+  install(FILES ${TZ_SAMPLES_JAR} DESTINATION ${TZ_INSTALL_JAVA})
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/java/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tezraljni64/samples
+          FILES_MATCHING PATTERN "*.java")
+endif()
+
+# The base library and the configuration store for other C++ code. Their
+# headers are included as "base/..." and "profiling/...", from the source
+# tree in the build and from include/tezraljni64 once installed.
+set(TZ_EXPORTED)
+foreach(target mvb_base mvb_profiling)
+  if(TARGET ${target})
+    set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES
+      "$<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>;$<INSTALL_INTERFACE:${TZ_INSTALL_INCLUDE}>")
+    list(APPEND TZ_EXPORTED ${target})
+  endif()
+endforeach()
+if(TARGET mvb_messages)
+  list(APPEND TZ_EXPORTED mvb_messages)
+endif()
+if(TZ_EXPORTED)
+  install(TARGETS ${TZ_EXPORTED} EXPORT tezraljni64Targets
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          OBJECTS DESTINATION ${CMAKE_INSTALL_LIBDIR}/tezraljni64/objects)
+  foreach(folder base profiling)
+    install(DIRECTORY ${CMAKE_SOURCE_DIR}/${folder}/ DESTINATION ${TZ_INSTALL_INCLUDE}/${folder}
+            FILES_MATCHING PATTERN "*.h")
+  endforeach()
+  install(EXPORT tezraljni64Targets NAMESPACE tezraljni64:: DESTINATION ${TZ_INSTALL_CMAKE})
+  configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/tezraljni64Config.cmake.in
+                                ${CMAKE_BINARY_DIR}/tezraljni64Config.cmake
+                                INSTALL_DESTINATION ${TZ_INSTALL_CMAKE})
+  write_basic_package_version_file(${CMAKE_BINARY_DIR}/tezraljni64ConfigVersion.cmake
+                                   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+  install(FILES ${CMAKE_BINARY_DIR}/tezraljni64Config.cmake ${CMAKE_BINARY_DIR}/tezraljni64ConfigVersion.cmake
+          DESTINATION ${TZ_INSTALL_CMAKE})
+endif()
+
+set(CPACK_PACKAGE_NAME tezraljni64)
+set(CPACK_PACKAGE_VENDOR Morvane)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "JNI library for the Tezral hardware-key runtime, with the base library")
+if(MVB_WINDOWS)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME win64)
+else()
+  set(CPACK_GENERATOR TGZ)
+endif()
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
+include(CPack)

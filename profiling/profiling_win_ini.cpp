@@ -1,0 +1,192 @@
+#include "profiling/profiling_win_ini.h"
+
+#include <cstring>
+
+#include "base/exception.h"
+#include "base/os/profile.h"
+#include "profiling/value_text.h"
+
+namespace mvb {
+
+namespace {
+
+constexpr std::uint32_t kValueBuffer = 512;
+
+[[noreturn]] void ThrowNotImplemented() { throw Exception(42, "Not implemented"); }
+
+}  // namespace
+
+void ProfilingWinIni::SplitList(const char* list, TextList& out) {
+    for (const char* p = list; *p; p += std::strlen(p) + 1) out.push_back(p);
+}
+
+bool ProfilingWinIni::Flush() {
+    if (!fileName.empty()) os::ProfileWriteString(nullptr, nullptr, nullptr, fileName.c_str());
+    return true;
+}
+
+void ProfilingWinIni::ReadString(const String& name, String& out) {
+    char buffer[kValueBuffer];
+    const std::uint32_t length =
+        os::ProfileGetString(topic.c_str(), name.c_str(), "", buffer, kValueBuffer, fileName.c_str());
+    out.assign(buffer, length);
+}
+
+void ProfilingWinIni::WriteString(const String& name, const String& value) {
+    os::ProfileWriteString(topic.c_str(), name.c_str(), value.c_str(), fileName.c_str());
+}
+
+std::vector<char> ProfilingWinIni::ReadSection() {
+    std::vector<char> buffer(1024, '\0');
+    for (;;) {
+        const std::uint32_t length = os::ProfileGetSection(topic.c_str(), buffer.data(),
+                                                           static_cast<std::uint32_t>(buffer.size()), fileName.c_str());
+        if (length != buffer.size() - 2 || buffer.size() >= 32768) break;
+        buffer.assign(buffer.size() + 512, '\0');
+    }
+    // The list always ends with an empty line, also when it was cut.
+    buffer.push_back('\0');
+    buffer.push_back('\0');
+    return buffer;
+}
+
+void ProfilingWinIni::ReadTopicLines(TextList& out) { SplitList(ReadSection().data(), out); }
+
+void ProfilingWinIni::ReadTopicText(String& out, char separator) {
+    TextList lines;
+    ReadTopicLines(lines);
+    out.clear();
+    for (const String& line : lines) out += line + separator;
+    if (!out.empty()) out += separator;
+}
+
+void ProfilingWinIni::WriteTopicText(const String& text, char separator) {
+    DeleteTopic();
+    String list;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(separator, start);
+        if (end == String::npos) end = text.size();
+        if (end == start) break;  // an empty line ends the list
+        list += text.substr(start, end - start);
+        list += '\0';
+        start = end + 1;
+    }
+    list += '\0';
+    os::ProfileWriteSection(topic.c_str(), list.c_str(), fileName.c_str());
+}
+
+void ProfilingWinIni::WriteTopicLines(const TextList& lines) {
+    String text;
+    for (const String& line : lines) {
+        text += line;
+        text += '\0';
+    }
+    WriteTopicText(text, '\0');
+}
+
+std::uint32_t ProfilingWinIni::ReadUInt(const String& name) {
+    return os::ProfileGetInt(topic.c_str(), name.c_str(), 0, fileName.c_str());
+}
+
+std::uint64_t ProfilingWinIni::ReadUInt64(const String& name) { return ReadUInt(name); }
+
+std::int32_t ProfilingWinIni::ReadInt(const String& name) { return static_cast<std::int32_t>(ReadUInt(name)); }
+
+void ProfilingWinIni::WriteInt(const String& name, std::int32_t value) {
+    WriteUInt(name, static_cast<std::uint32_t>(value));
+}
+
+void ProfilingWinIni::WriteUInt64(const String& name, std::uint64_t value) {
+    WriteUInt(name, static_cast<std::uint32_t>(value));
+}
+
+void ProfilingWinIni::WriteUInt(const String& name, std::uint32_t value) { WriteString(name, UIntText(value)); }
+
+void ProfilingWinIni::ReadIntArray(const String& name, std::vector<std::int32_t>& values) {
+    String text;
+    ReadString(name, text);
+    ParseIntList(text, values);
+}
+
+void ProfilingWinIni::ReadUIntArray(const String& name, std::vector<std::uint32_t>& values) {
+    String text;
+    ReadString(name, text);
+    ParseUIntList(text, values);
+}
+
+void ProfilingWinIni::WriteIntArray(const String& name, const std::vector<std::int32_t>& values) {
+    WriteString(name, IntListText(values));
+}
+
+void ProfilingWinIni::WriteUIntArray(const String& name, const std::vector<std::uint32_t>& values) {
+    WriteString(name, UIntListText(values));
+}
+
+bool ProfilingWinIni::IsWritable() { return true; }
+
+bool ProfilingWinIni::ValueExists(const String& name) {
+    char buffer[kValueBuffer];
+    if (os::ProfileGetString(topic.c_str(), name.c_str(), "", buffer, kValueBuffer, fileName.c_str()) != 0)
+        return true;
+    // An empty value gives 0 characters; a missing one the default.
+    return os::ProfileGetString(topic.c_str(), name.c_str(), "*", buffer, kValueBuffer, fileName.c_str()) == 0;
+}
+
+bool ProfilingWinIni::TopicExists() {
+    char buffer[64];
+    if (os::ProfileGetString(topic.c_str(), nullptr, "", buffer, sizeof buffer, fileName.c_str()) != 0) return true;
+    return os::ProfileGetSection(topic.c_str(), buffer, sizeof buffer, fileName.c_str()) != 0;
+}
+
+void ProfilingWinIni::EnumTopics(TextList& out) {
+    out.clear();
+    std::vector<char> buffer(65536, '\0');
+    os::ProfileGetString(nullptr, nullptr, "", buffer.data(), static_cast<std::uint32_t>(buffer.size()),
+                         fileName.c_str());
+    buffer.push_back('\0');
+    SplitList(buffer.data(), out);
+}
+
+void ProfilingWinIni::EnumValues(TextList& out) {
+    out.clear();
+    std::vector<char> buffer;
+    std::uint32_t length;
+    do {
+        buffer.assign(buffer.size() + 256, '\0');
+        length = os::ProfileGetString(topic.c_str(), nullptr, "", buffer.data(),
+                                      static_cast<std::uint32_t>(buffer.size()), fileName.c_str());
+    } while (length == buffer.size() - 2);
+    buffer.push_back('\0');
+    SplitList(buffer.data(), out);
+}
+
+void ProfilingWinIni::SetTopic(const String& name) { topic = name; }
+
+void ProfilingWinIni::EnterSubTopic(const String& name) { topic += "/" + name; }
+
+void ProfilingWinIni::LeaveSubTopic() {}
+
+void ProfilingWinIni::SetScope(std::uint32_t) {}
+void ProfilingWinIni::SetApplication(const String&) {}
+void ProfilingWinIni::SetProduct(const String&) {}
+
+void ProfilingWinIni::DeleteTopic() {
+    if (!os::ProfileWriteString(topic.c_str(), nullptr, nullptr, fileName.c_str())) throw Exception(5);
+}
+
+void ProfilingWinIni::DeleteValue(const String& name) {
+    if (!os::ProfileWriteString(topic.c_str(), name.c_str(), nullptr, fileName.c_str())) throw Exception(5);
+}
+
+String ProfilingWinIni::CurrentTopic() { return topic; }
+
+bool ProfilingWinIni::ImportText(const void*, std::size_t) { return false; }
+
+void ProfilingWinIni::GetText(String& out) { out.clear(); }
+
+Topic* ProfilingWinIni::OpenRootTopic(const String&) { ThrowNotImplemented(); }
+
+Topic* ProfilingWinIni::OpenTopic(const String&) { ThrowNotImplemented(); }
+
+}  // namespace mvb

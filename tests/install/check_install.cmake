@@ -1,0 +1,56 @@
+# Installs a build into a fresh prefix, checks the layout and builds and
+# runs a consumer project against the installed CMake package.
+#   cmake -DBUILD=<build folder> -DPREFIX=<prefix> -DCONSUMER=<consumer source>
+#         -DWINDOWS=ON|OFF [-DTOOLCHAIN=<file>] [-DEMULATOR=<program>] -P check_install.cmake
+#
+# Output goes through a file, not a pipe: under Wine, helper processes that
+# outlive the program would keep a pipe open and the wait would not end.
+function(run what)
+  set(log ${PREFIX}-run.log)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_FILE ${log} ERROR_FILE ${log})
+  file(READ ${log} out)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${status}):\n${out}")
+  endif()
+  set(output "${out}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE ${PREFIX} ${PREFIX}-consumer)
+get_filename_component(parent ${PREFIX} DIRECTORY)
+file(MAKE_DIRECTORY ${parent})
+run("install" ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX})
+
+if(WINDOWS)
+  set(library bin/tezraljni64.dll)
+  set(archives lib/libmvb_base.a lib/libmvb_profiling.a)
+else()
+  set(library lib/libtezraljni64.so)
+  set(archives lib/libmvb_base.a lib/libmvb_profiling.a)
+endif()
+foreach(file ${library} ${archives}
+        share/java/tzjavaapi.jar share/java/tzjavaapi-javadoc.jar share/java/tzjavaapi-sources.jar
+        share/java/tzsamples.jar share/tezraljni64/samples/com/morvane/samples/KeyInfo.java
+        include/tezraljni64/base/string.h include/tezraljni64/profiling/profiling_ini.h
+        lib/cmake/tezraljni64/tezraljni64Config.cmake lib/cmake/tezraljni64/tezraljni64ConfigVersion.cmake)
+  if(NOT EXISTS ${PREFIX}/${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+
+set(configure ${CMAKE_COMMAND} -S ${CONSUMER} -B ${PREFIX}-consumer -G Ninja -DCMAKE_BUILD_TYPE=Release
+    -Dtezraljni64_DIR=${PREFIX}/lib/cmake/tezraljni64)
+if(TOOLCHAIN)
+  list(APPEND configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_EXE_LINKER_FLAGS=-static)
+endif()
+run("configure of the consumer" ${configure})
+run("build of the consumer" ${CMAKE_COMMAND} --build ${PREFIX}-consumer)
+if(WINDOWS)
+  set(program ${PREFIX}-consumer/consumer.exe)
+else()
+  set(program ${PREFIX}-consumer/consumer)
+endif()
+run("consumer" ${EMULATOR} ${program})
+if(NOT output MATCHES "consumer: ok")
+  message(FATAL_ERROR "consumer: ${output}")
+endif()
+message(STATUS "${output}")
