@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "base/file.h"
+#include "base/os/profile.h"
 #include "profiling/profiling_ini.h"
 #include "profiling_fixture.h"
 #include "scratch_mount.h"
@@ -124,6 +125,28 @@ TEST(IniFileFaults, FullDiskStillTakesAFileThatShrinks) {
 
     EXPECT_TRUE(ini.Flush());
     EXPECT_EQ(ReadBytes(path), expected);
+}
+
+// The private-profile calls (the Windows INI back-end) on a full disk: the
+// write is refused and every value already in the file stays.
+TEST(ProfileFileFaults, FullDiskRefusesTheWriteAndKeepsTheFile) {
+    ScratchMount disk(kDiskBytes);
+    REQUIRE_MOUNT(disk);
+    const std::string path = disk.Path("p.ini");
+    ASSERT_TRUE(mvb::os::ProfileWriteString("A", "x", "1", path.c_str()));
+    ASSERT_TRUE(mvb::os::ProfileWriteString("B", "z", "3", path.c_str()));
+    const std::string before = ReadBytes(path);
+    const std::string filler = disk.Fill();
+    const std::string big(16 * 1024, 'v');
+
+    EXPECT_FALSE(mvb::os::ProfileWriteString("A", "y", big.c_str(), path.c_str()));
+    EXPECT_EQ(ReadBytes(path), before);
+
+    std::filesystem::remove(filler);
+    EXPECT_TRUE(mvb::os::ProfileWriteString("A", "y", big.c_str(), path.c_str()));
+    char value[8] = {};
+    EXPECT_EQ(mvb::os::ProfileGetString("B", "z", "", value, sizeof value, path.c_str()), 1u);
+    EXPECT_STREQ(value, "3");
 }
 
 // mvb::File reports each fault as a FileException with the Windows error of
