@@ -46,6 +46,22 @@ public:
         return *this;
     }
 
+    // assign as the standard string has it, a null pointer giving the
+    // empty string as in the constructors.
+    using Base::assign;
+    StringBase& assign(const C* text) {
+        Base::assign(text != nullptr ? text : EmptyText());
+        return *this;
+    }
+    StringBase& assign(const C* text, typename Base::size_type count) {
+        if (text != nullptr) {
+            Base::assign(text, count);
+        } else {
+            Base::clear();
+        }
+        return *this;
+    }
+
     StringBase substr(typename Base::size_type pos = 0, typename Base::size_type count = Base::npos) const {
         return StringBase(Base::substr(pos, count));
     }

@@ -247,6 +247,10 @@ JNIEXPORT jlong JNICALL Java_com_morvane_TzJavaApi_TzbQueryEntry2__JJLcom_morvan
 
 JNIEXPORT jlong JNICALL Java_com_morvane_TzJavaApi_TzbQueryEntry2__JJLcom_morvane_TzJavaApi_00024TZBOPENENTRY_2(
     JNIEnv* env, jclass, jlong htzbsys, jlong control, jobject entry) {
+    // The one-entry and entry-table bits would have the runtime fill the
+    // buffer with a record that holds no port pointer; reading one out of
+    // it could crash the virtual machine.
+    if ((Low32(control) & (kQueryOneEntry | kQueryTable)) != 0) return SignExtend(FailCall(env));
     return SignExtend(QueryOpenEntry(env, entry, PortText::ClearThenAppend, "TzbQueryEntry2",
                                      [&](void* buffer, std::uint32_t size) {
                                          return TzbQueryEntry2(Low32(htzbsys), Low32(control), buffer, size);

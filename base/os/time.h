@@ -36,7 +36,8 @@ bool FileTimeToSystemTime(std::uint64_t fileTime, SystemTime& time);
 // standard time); false when it cannot tell.
 bool LocalStandardOffset(long& seconds);
 // True when the C library's local time of the time value has daylight
-// saving in force.
+// saving in force: on POSIX, when its offset is ahead of standard time as
+// TimeZoneBias gives it.
 bool IsDaylightSaving(std::int64_t timeValue);
 
 }  // namespace os

@@ -42,11 +42,42 @@ void CivilFromDays(std::int64_t days, std::int64_t& year, unsigned& month, unsig
     year = static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2);
 }
 
+// Seconds east of UTC of local standard time as the Windows time-zone
+// functions see it: the lower of the offsets of this year's winter and
+// summer, and daylight-saving time is any time ahead of it. The zone
+// database marks some zones the other way round (Europe/Dublin: summer as
+// standard time, winter as a daylight-saving time behind it), so neither
+// its standard offset nor its daylight flag will do. Taken once, like the
+// standard bias built on it.
+long StandardOffset() {
+    static const long offset = [] {
+        tzset();
+        const time_t now = time(nullptr);
+        struct tm today;
+        if (gmtime_r(&now, &today) == nullptr) return -timezone;
+        long lowest = 0;
+        bool found = false;
+        const int months[] = {0, 6};  // January and July
+        for (int month : months) {
+            struct tm first = {};
+            first.tm_year = today.tm_year;
+            first.tm_mon = month;
+            first.tm_mday = 1;
+            const time_t moment = timegm(&first);
+            struct tm local;
+            if (moment == static_cast<time_t>(-1) || localtime_r(&moment, &local) == nullptr) continue;
+            if (!found || local.tm_gmtoff < lowest) lowest = local.tm_gmtoff;
+            found = true;
+        }
+        return found ? lowest : -timezone;
+    }();
+    return offset;
+}
+
 }  // namespace
 
 bool TimeZoneBias(std::int32_t& bias) {
-    tzset();
-    bias = static_cast<std::int32_t>(timezone / 60);
+    bias = static_cast<std::int32_t>(-StandardOffset() / 60);
     return true;
 }
 
@@ -89,7 +120,7 @@ bool LocalStandardOffset(long& seconds) {
 bool IsDaylightSaving(std::int64_t timeValue) {
     const auto value = static_cast<time_t>(timeValue);
     struct tm local;
-    return localtime_r(&value, &local) != nullptr && local.tm_isdst > 0;
+    return localtime_r(&value, &local) != nullptr && local.tm_gmtoff > StandardOffset();
 }
 
 }  // namespace mvb::os

@@ -4,15 +4,11 @@
 
 #include <string>
 
+#include "tests/base/test_module.h"
+
 namespace {
 
-class TestStartUp : public mvb::StartUp {
-public:
-    TestStartUp(const char* id, const char* name) : mvb::StartUp(id, name) {}
-    std::string ModuleFilePath() const override { return {}; }
-    bool Init() override { return true; }
-    bool Exit() override { return true; }
-};
+using TestStartUp = mvb_test::TestModule;
 
 TEST(StartUp, FirstStartUpIsKeptAndModuleIdIsOverwritten) {
     const bool hadFirst = mvb::HasFirstStartUp();

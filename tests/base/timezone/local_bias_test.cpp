@@ -3,20 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "base/datetime.h"
+#include "tests/base/timezone/noon.h"
 
 namespace {
 
 using mvb::DateTime;
-using mvb::SystemTime;
-
-SystemTime Noon(unsigned year, unsigned month, unsigned day) {
-    SystemTime time;
-    time.year = static_cast<std::uint16_t>(year);
-    time.month = static_cast<std::uint16_t>(month);
-    time.day = static_cast<std::uint16_t>(day);
-    time.hour = 12;
-    return time;
-}
+using mvb_test::Noon;
 
 TEST(LocalBias, SummerIsSixtyMinutesMoreThanWinter) {
     const DateTime winter(Noon(2025, 1, 15));

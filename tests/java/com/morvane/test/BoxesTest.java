@@ -15,6 +15,7 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
+import org.junit.jupiter.params.provider.ValueSource;
 
 /** Box listing and entry queries against the simulated runtime. */
 class BoxesTest {
@@ -364,9 +365,9 @@ class BoxesTest {
         TzJavaApi.TZBOPENENTRY entry = new TzJavaApi.TZBOPENENTRY();
         entry.pszPort = new StringBuffer("old");
         entry.tzbsr = new TzJavaApi.TZBSERIAL();
-        assertEquals(80, TzJavaApi.TzbQueryEntry2(1, 0x33, entry));
+        assertEquals(80, TzJavaApi.TzbQueryEntry2(1, 0x80000003L, entry));
 
-        assertEquals(0x33, rt.argument(QUERY_ENTRY, 1, 1));
+        assertEquals(0x80000003L, rt.argument(QUERY_ENTRY, 1, 1));
         Calls.assertZeroedBuffer(rt, QUERY_ENTRY, 2, 80);
         assertEquals(0xFFFFFFFFL, entry.flCtrl);
         assertEquals(0x80000000L, entry.htzbsys);
@@ -464,6 +465,22 @@ class BoxesTest {
                         TzJavaApi.TzbQueryEntry2(1, 0, (TzJavaApi.TZBBOXENTRY) null)),
                 Arguments.of("query opened entry, null", QUERY_ENTRY, (LongSupplier) () ->
                         TzJavaApi.TzbQueryEntry2(1, 0, (TzJavaApi.TZBOPENENTRY) null)));
+    }
+
+    /**
+     * Bits 0x10 and 0x20 ask the runtime for the one-entry and entry-table
+     * records, which hold no port pointer: the opened-entry form refuses
+     * them rather than read a pointer out of another record.
+     */
+    @ParameterizedTest(name = "control {0}")
+    @ValueSource(longs = {0x10, 0x20, 0x31, 0x100000030L})
+    void openedEntryRefusesTheBitsOfTheOtherForms(long control) {
+        rt.setResult(QUERY_ENTRY, 0, 80);
+        TzJavaApi.TZBOPENENTRY entry = new TzJavaApi.TZBOPENENTRY();
+        entry.pszPort = new StringBuffer("old");
+        entry.tzbsr = new TzJavaApi.TZBSERIAL();
+        Calls.assertRefused(rt, QUERY_ENTRY, () -> TzJavaApi.TzbQueryEntry2(1, control, entry));
+        assertEquals("old", entry.pszPort.toString());
     }
 
     @ParameterizedTest(name = "{0}")
