@@ -38,7 +38,8 @@ function(mvb_fuzzing_available out)
 endfunction()
 
 function(mvb_add_fuzz_target name)
-  if(MVB_WINDOWS)
+  # The sanitizer builds leave them out: they carry their own sanitizers.
+  if(MVB_WINDOWS OR MVB_SANITIZE)
     return()
   endif()
   cmake_parse_arguments(F "" "" "SOURCES;ARGS" ${ARGN})

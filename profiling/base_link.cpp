@@ -9,6 +9,7 @@
 #include "base/file.h"
 #include "base/os/codepage.h"
 #include "base/path.h"
+#include "base/sysinfo.h"
 #include "base/utf8.h"
 
 namespace mvb {
@@ -80,15 +81,49 @@ bool ReadProfileFile(const String& path, String& bytes, std::size_t maxBytes) {
     }
 }
 
+namespace {
+
+void WriteParts(File& file, const char* bytes, std::size_t count) {
+    for (std::size_t done = 0; done < count;) {
+        std::uint32_t part = static_cast<std::uint32_t>(std::min<std::size_t>(count - done, MaxPart));
+        file.Write(bytes + done, part);
+        done += part;
+    }
+}
+
+void SetLength(File& file, std::uint64_t length) {
+    file.Seek(length);
+    if (!file.SetEnd()) throw MakeFileError(FullPath(file.Name()), SystemInfo::LastError(), FileErrorCannotWrite);
+}
+
+}  // namespace
+
+// In place, and so that a failed write loses nothing: the part of the new
+// text beyond the old end is written first, so a full disk shows before a
+// byte of the old text is replaced (the old length is then restored); only
+// then is the old text overwritten and the file cut to the new length. A
+// file that vanished since it was loaded is created again.
 void RewriteProfileFile(const String& path, const String& text) {
     File file;
     file.SetName(path.c_str());
-    file.Open(FileWrite | FileTruncate);
-    for (std::size_t done = 0; done < text.size();) {
-        std::uint32_t part = static_cast<std::uint32_t>(std::min<std::size_t>(text.size() - done, MaxPart));
-        file.Write(text.data() + done, part);
-        done += part;
+    file.Open(FileWrite | FileCreateMissing);
+    const std::uint64_t oldLength = file.Size();
+    if (text.size() > oldLength) {
+        try {
+            file.Seek(oldLength);
+            WriteParts(file, text.data() + oldLength, text.size() - static_cast<std::size_t>(oldLength));
+        } catch (const Exception&) {
+            try {
+                SetLength(file, oldLength);
+            } catch (const Exception&) {
+                // the first failure is the one to report
+            }
+            throw;
+        }
     }
+    file.Rewind();
+    WriteParts(file, text.data(), std::min<std::size_t>(text.size(), static_cast<std::size_t>(oldLength)));
+    SetLength(file, text.size());
     file.Close();
 }
 

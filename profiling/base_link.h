@@ -25,8 +25,9 @@ String AnsiFromUtf16Le(const unsigned char* bytes, std::size_t units);
 // Whole-file access of the INI back-end. ReadProfileFile opens an existing
 // file for reading or creates a missing one; it returns false (and no
 // exception) when the file cannot be opened or read, is empty, or is larger
-// than maxBytes. RewriteProfileFile replaces the contents of an existing
-// file in place; its failures are thrown.
+// than maxBytes. RewriteProfileFile replaces the contents of the file in
+// place (creating it if it is missing) and leaves the old contents whole
+// when the new text does not fit on the disk; its failures are thrown.
 bool ReadProfileFile(const String& path, String& bytes, std::size_t maxBytes);
 void RewriteProfileFile(const String& path, const String& text);
 

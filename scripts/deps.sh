@@ -20,6 +20,7 @@ MVB_PACKAGES=(
   "libinih-dev:/usr/include/ini.h"
   "openjdk-17-jdk-headless:/usr/bin/javac"
   "junit5:/usr/share/java/junit-platform-console-standalone.jar"
+  "libjna-java:/usr/share/java/jna.jar"
 )
 
 mvb_ensure_packages() {

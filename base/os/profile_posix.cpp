@@ -20,12 +20,18 @@
 // as ANSI text like any other (files in UTF-16 are not understood).
 #include "base/os/profile.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/string.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mvb::os {
 
@@ -141,12 +147,41 @@ Profile Load(const char* file, bool& exists) {
     return Parse(bytes);
 }
 
+// Writes all of `size` bytes at `offset`; false on the first failure.
+bool WriteAt(int fd, const char* bytes, std::size_t size, off_t offset) {
+    while (size > 0) {
+        const ssize_t n = pwrite(fd, bytes, size, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+// The file is rewritten in place so that a failed write loses nothing: the
+// part beyond the old end goes first (a full disk shows there, and the old
+// length is restored), then the old bytes are overwritten and the file is
+// cut to the new length.
 bool Save(const char* file, const Profile& profile) {
-    std::FILE* f = std::fopen(file, "wb");
-    if (!f) return false;
+    const int fd = open(file, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
     const std::string text = Serialize(profile);
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0;
+    const std::size_t oldSize = ok ? static_cast<std::size_t>(info.st_size) : 0;
+    if (ok && text.size() > oldSize) {
+        ok = WriteAt(fd, text.data() + oldSize, text.size() - oldSize, static_cast<off_t>(oldSize));
+        if (!ok) {
+            // Back to the old length; the write's failure is the one reported.
+            const int restored = ftruncate(fd, static_cast<off_t>(oldSize));
+            (void)restored;
+        }
+    }
+    if (ok) ok = WriteAt(fd, text.data(), std::min(text.size(), oldSize), 0);
+    if (ok) ok = ftruncate(fd, static_cast<off_t>(text.size())) == 0;
+    return close(fd) == 0 && ok;
 }
 
 Section* FindSection(Profile& profile, const std::string& name) {

@@ -5,7 +5,8 @@
 # Linux build only; skipped when clang++ is missing.
 if(NOT MVB_WINDOWS)
   find_program(MVB_CLANGXX NAMES clang++)
-  if(MVB_CLANGXX)
+  # The sanitizer builds leave it out: its runtime is clang's, not gcc's.
+  if(MVB_CLANGXX AND NOT MVB_SANITIZE)
     set(MVB_LZ_FUZZ ${CMAKE_BINARY_DIR}/bin/lz_fuzz)
     set(MVB_LZ_FUZZ_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/lz_fuzz.cpp ${CMAKE_SOURCE_DIR}/base/lz.cpp)
     add_custom_command(

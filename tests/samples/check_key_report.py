@@ -22,11 +22,15 @@ def run(*args, runtime_path=runtime, keys=None):
     env.pop("TZSIM_KEYS", None)
     if keys is not None:
         env["TZSIM_KEYS"] = keys
-    return subprocess.run([java, f"-Djava.library.path={library}", "-jar", jar, *args],
-                          env=env, capture_output=True, text=True, timeout=120)
+    result = subprocess.run([java, "-Xcheck:jni", f"-Djava.library.path={library}", "-jar", jar, *args],
+                            env=env, capture_output=True, text=True, timeout=120)
+    # The JVM's JNI checks print their warnings among the output.
+    check(not JNI_WARNINGS.search(result.stdout + result.stderr), f"no JNI warnings: {args}", result)
+    return result
 
 
 failures = []
+JNI_WARNINGS = re.compile(r"WARNING in native method|FATAL ERROR in native method|JNI local refs")
 
 
 def check(condition, what, result=None):

@@ -1,0 +1,11 @@
+# File faults of the base library's files and the configuration store's INI
+# files. The read-only and full-disk cases mount a small tmpfs (Linux, as
+# root) and skip with a message where that cannot be done.
+set(TZ_FILE_FAULT_LIBS mvb_profiling mvb_base)
+if(TARGET mvb_messages)
+  list(APPEND TZ_FILE_FAULT_LIBS mvb_messages)
+endif()
+mvb_add_gtest(file_fault_tests
+              SOURCES file_faults_test.cpp scratch_mount.cpp ${CMAKE_SOURCE_DIR}/tests/profiling/profiling_fixture.cpp
+              LIBS ${TZ_FILE_FAULT_LIBS})
+target_include_directories(file_fault_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/profiling)
