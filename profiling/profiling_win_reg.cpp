@@ -88,8 +88,9 @@ void ProfilingWinReg::SetTopic(const String& name) {
     CloseTopicKey();
     bool rw = false;
     topicKey = TopicWinReg::CreateTopicKey(ProductKey(), name, viewFlags, &rw);
-    if (!topicKey) return;
+    // Without read-write access, also when no key could be opened at all.
     writable = rw;
+    if (!topicKey) return;
     topicPath.assign(1, name);
 }
 

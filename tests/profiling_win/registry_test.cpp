@@ -96,6 +96,18 @@ TEST_F(Registry, TopicsAreKeysOfClassSubKeyBelowTheProductKey) {
     EXPECT_FALSE(OpenedKey(true, Path("")));
 }
 
+// A topic key that can be neither created nor opened leaves no topic and no
+// write access; the topic path stays as it was.
+TEST_F(Registry, ATopicThatCannotBeOpenedIsNotWritable) {
+    auto store = Store();
+    store->SetTopic("Options");
+    ASSERT_TRUE(store->IsWritable());
+    store->SetTopic(std::string(300, 'x'));  // longer than a key name may be
+    EXPECT_FALSE(store->TopicExists());
+    EXPECT_FALSE(store->IsWritable());
+    EXPECT_EQ(store->CurrentTopic(), "Options");
+}
+
 TEST_F(Registry, VersionModeTwoDropsTheVersionLevel) {
     mvb::Profiling facade;
     facade.kind = 2;
