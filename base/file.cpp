@@ -400,8 +400,9 @@ void SeqReadFile::OpenForReading(const char* fileName) {
     Open(FileMustExist | FileShareRead | FileRead);
 }
 
-// A CR is taken as CR LF unless the byte after it, where it was read, is no
-// LF: a lone CR ends its line without swallowing the next line's first byte.
+// A CR is taken as CR LF only when an LF follows it: a lone CR ends its line
+// without swallowing the next line's first byte. A CR that is the last byte
+// read is followed by one more byte read from the file.
 char* SeqReadFile::ReadLine() {
     if (buffer == nullptr) return nullptr;
     const std::uint32_t pos = Tell();
@@ -412,13 +413,17 @@ char* SeqReadFile::ReadLine() {
     if (found != buffer + n) {
         const std::uint32_t k = static_cast<std::uint32_t>(found - buffer);
         std::uint32_t skip = 1;
+        const bool crLastRead = !skipBlankLines && buffer[k] == '\r' && k + 1 == n;
         if (skipBlankLines) {
             while (k + skip < n && isLineEnd(buffer[k + skip])) ++skip;
-        } else if (buffer[k] == '\r' && (k + 1 == n || buffer[k + 1] == '\n')) {
+        } else if (buffer[k] == '\r' && k + 1 < n && buffer[k + 1] == '\n') {
             skip = 2;
         }
         buffer[k] = '\0';
         Seek(static_cast<std::uint64_t>(pos) + k + skip);
+        char next = '\0';
+        if (crLastRead && Read(&next, 1, false) == 1 && next != '\n')
+            Seek(static_cast<std::uint64_t>(pos) + k + skip);
     } else {
         buffer[n] = '\0';
     }

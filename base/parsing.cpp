@@ -148,7 +148,7 @@ std::int32_t Parsing::ReadKeyword(const char* list, std::uint32_t flags) {
     for (;;) {
         const char* end = std::strchr(entry, '\t');
         if (end == nullptr) end = entry + std::strlen(entry);
-        if (end == entry) break;
+        if (end == entry && entry != list) break;  // an empty entry after a tab ends the list
         ++number;
         const std::size_t entryLength = static_cast<std::size_t>(end - entry);
         if (entryLength >= length && std::memcmp(entry, word, length) == 0) {

@@ -498,6 +498,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"LongLineInPieces", "abcdefghij\nk", 5, false, {"abcd", "efgh", "ij", "k"}, {4, 8, 11, 12}},
         LinesCase{"LoneCrEndsLine", "a\rb\n", 64, false, {"a", "b"}, {2, 4}},
         LinesCase{"CrAtBufferEndTakenAsCrLf", "abc\r\nd", 5, false, {"abc", "d"}, {5, 6}},
+        LinesCase{"LoneCrAtBufferEndKeepsNextByte", "ab\rcd", 4, false, {"ab", "cd"}, {3, 5}},
         LinesCase{"EmptyFile", "", 64, false, {}, {}},
         LinesCase{"OneByteBufferReadsNothing", "abc", 1, false, {}, {}}),
     [](const testing::TestParamInfo<LinesCase>& info) { return std::string(info.param.name); });

@@ -61,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeywordCase{"DigitsEndWordsByDefault", "ab\tab12", "ab12", 0x800, 1, 2},
         KeywordCase{"DigitsBelongToWordsWithFlag", "ab\tab12", "ab12", 0x800 | 0x400, 2, 4},
         KeywordCase{"EmptyEntryEndsList", "one\t\ttwo", "two", 0, -1, 0},
+        KeywordCase{"LeadingEmptyEntryIsCounted", "\tone\ttwo", "two", 0, 3, 3},
         KeywordCase{"NullList", nullptr, "two", 0, -1, 0},
         KeywordCase{"HighBytesAreNoLetters", "ab", "ab\xC4x", 0, 1, 2}),
     [](const testing::TestParamInfo<KeywordCase>& info) { return std::string(info.param.name); });
