@@ -1,6 +1,9 @@
 // The string-buffer protocol: text from, into and out of a
-// java/lang/StringBuffer. Nothing is cached: the class and its methods are
-// looked up on every call.
+// java/lang/StringBuffer. The class (a global reference) and each method are
+// kept once they have been found; a lookup that fails is tried again, and
+// reported, by every call, so the results are those of a lookup per call
+// without its cost (the class is a system class and is never unloaded).
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -15,19 +18,60 @@ void Report(const char* format, const char* operation) {
     std::fflush(stdout);
 }
 
+std::atomic<jclass> bufferClass{nullptr};
+
+// The StringBuffer class, found now or earlier; null (exception cleared)
+// when it cannot be found.
+jclass BufferClass(JNIEnv* env) {
+    if (jclass cls = bufferClass.load(std::memory_order_acquire)) return cls;
+    jclass local = env->FindClass(kStringBufferClass);
+    if (local == nullptr) {
+        env->ExceptionClear();
+        return nullptr;
+    }
+    auto global = static_cast<jclass>(env->NewGlobalRef(local));
+    env->DeleteLocalRef(local);
+    if (global == nullptr) {
+        env->ExceptionClear();
+        return nullptr;
+    }
+    jclass expected = nullptr;
+    if (!bufferClass.compare_exchange_strong(expected, global, std::memory_order_acq_rel)) {
+        env->DeleteGlobalRef(global);  // another thread published it first
+        return expected;
+    }
+    return global;
+}
+
+// One method of the class, found now or earlier; null (exception cleared)
+// when it cannot be found.
+jmethodID BufferMethodId(JNIEnv* env, jclass cls, std::atomic<jmethodID>& slot, const char* name,
+                         const char* signature) {
+    if (jmethodID method = slot.load(std::memory_order_acquire)) return method;
+    jmethodID method = env->GetMethodID(cls, name, signature);
+    if (method == nullptr) {
+        env->ExceptionClear();
+        return nullptr;
+    }
+    slot.store(method, std::memory_order_release);
+    return method;
+}
+
+std::atomic<jmethodID> toStringMethod{nullptr};
+std::atomic<jmethodID> setLengthMethod{nullptr};
+std::atomic<jmethodID> appendMethod{nullptr};
+
 // The buffer's class and the method, ready to call; or the reason why not.
 struct BufferMethod {
     StringBufferResult result = StringBufferResult::Done;
-    jclass cls = nullptr;
     jmethodID method = nullptr;
 };
 
-BufferMethod FindMethod(JNIEnv* env, jobject buffer, const char* operation, const char* name,
-                        const char* signature, const char* missingMessage) {
+BufferMethod FindMethod(JNIEnv* env, jobject buffer, const char* operation, std::atomic<jmethodID>& slot,
+                        const char* name, const char* signature, const char* missingMessage) {
     BufferMethod found;
-    found.cls = env->FindClass(kStringBufferClass);
-    if (found.cls == nullptr) {
-        env->ExceptionClear();
+    jclass cls = BufferClass(env);
+    if (cls == nullptr) {
         Report("error getting class; [%s]\n", operation);
         found.result = StringBufferResult::NoClass;
         return found;
@@ -38,22 +82,20 @@ BufferMethod FindMethod(JNIEnv* env, jobject buffer, const char* operation, cons
     }
     // An object of another class (through an Object parameter) must not be
     // called with a StringBuffer method.
-    if (!env->IsInstanceOf(buffer, found.cls)) {
+    if (!env->IsInstanceOf(buffer, cls)) {
         found.result = StringBufferResult::Failed;
         return found;
     }
-    found.method = env->GetMethodID(found.cls, name, signature);
+    found.method = BufferMethodId(env, cls, slot, name, signature);
     if (found.method == nullptr) {
-        env->ExceptionClear();
         Report(missingMessage, operation);
         found.result = StringBufferResult::NoMethod;
     }
     return found;
 }
 
-// Releases the class reference and turns a pending exception into Failed.
-StringBufferResult Finish(JNIEnv* env, const BufferMethod& found, StringBufferResult result) {
-    if (found.cls != nullptr) env->DeleteLocalRef(found.cls);
+// Turns a pending exception into Failed.
+StringBufferResult Finish(JNIEnv* env, StringBufferResult result) {
     if (env->ExceptionCheck()) {
         env->ExceptionClear();
         return StringBufferResult::Failed;
@@ -65,9 +107,9 @@ StringBufferResult Finish(JNIEnv* env, const BufferMethod& found, StringBufferRe
 
 StringBufferResult StringBufferRead(JNIEnv* env, jobject buffer, const char* operation, char* text,
                                     std::size_t capacity) {
-    BufferMethod found = FindMethod(env, buffer, operation, "toString", "()Ljava/lang/String;",
+    BufferMethod found = FindMethod(env, buffer, operation, toStringMethod, "toString", "()Ljava/lang/String;",
                                     "error by getting toString method ID; [%s]\n");
-    if (found.result != StringBufferResult::Done) return Finish(env, found, found.result);
+    if (found.result != StringBufferResult::Done) return Finish(env, found.result);
 
     auto string = static_cast<jstring>(env->CallObjectMethod(buffer, found.method));
     StringBufferResult result = StringBufferResult::Failed;
@@ -85,20 +127,20 @@ StringBufferResult StringBufferRead(JNIEnv* env, jobject buffer, const char* ope
         if (chars != nullptr) env->ReleaseStringUTFChars(string, chars);
     }
     if (string != nullptr) env->DeleteLocalRef(string);
-    return Finish(env, found, result);
+    return Finish(env, result);
 }
 
 StringBufferResult StringBufferClear(JNIEnv* env, jobject buffer, const char* operation) {
     BufferMethod found =
-        FindMethod(env, buffer, operation, "setLength", "(I)V", "error by getting setLength method ID; [%s]\n");
+        FindMethod(env, buffer, operation, setLengthMethod, "setLength", "(I)V", "error by getting setLength method ID; [%s]\n");
     if (found.result == StringBufferResult::Done) env->CallVoidMethod(buffer, found.method, 0);
-    return Finish(env, found, found.result);
+    return Finish(env, found.result);
 }
 
 StringBufferResult StringBufferAppend(JNIEnv* env, jobject buffer, const char* operation, const char* text) {
-    BufferMethod found = FindMethod(env, buffer, operation, "append", "(Ljava/lang/String;)Ljava/lang/StringBuffer;",
+    BufferMethod found = FindMethod(env, buffer, operation, appendMethod, "append", "(Ljava/lang/String;)Ljava/lang/StringBuffer;",
                                     "error by getting append method ID; [%s]\n");
-    if (found.result != StringBufferResult::Done || text == nullptr) return Finish(env, found, found.result);
+    if (found.result != StringBufferResult::Done || text == nullptr) return Finish(env, found.result);
 
     StringBufferResult result = StringBufferResult::Failed;
     jstring string = env->NewStringUTF(text);
@@ -108,5 +150,5 @@ StringBufferResult StringBufferAppend(JNIEnv* env, jobject buffer, const char* o
         env->DeleteLocalRef(string);
         result = StringBufferResult::Done;
     }
-    return Finish(env, found, result);
+    return Finish(env, result);
 }
