@@ -1,26 +1,29 @@
 // Memory blocks of the runtime: allocated zeroed, written and read from
-// their start, freed. A slot keeps its bytes when its block is freed, so
-// allocating again allocates nothing unless the new block is larger.
+// their start, freed.
 #include "sim/keys/call.h"
 
 namespace tzsim::keys {
+
+namespace {
+constexpr u32 kLastRound = (0xFFFFFFFFu - kFirstBlock) / kMaxBlocks - 1;
+}  // namespace
 
 u32 AllocMem(Call& c) {
     const u32 size = c.Arg(0);
     if (size == 0 || size > kMaxBlockSize) return c.Fail(kErrBadParameter);
     Machine& m = c.m;
     std::lock_guard<std::mutex> lock(m.mutex);
-    if (m.usedBlocks >= kMaxBlocks) return c.Fail(kErrNoMemory);
-    for (;;) {
-        if (m.nextBlock == 0) return c.Fail(kErrNoMemory);  // every handle number used
-        const u32 handle = m.nextBlock++;
-        Block& block = m.blocks[(handle - kFirstBlock) % kMaxBlocks];
+    // The lowest free slot; its handles are kFirstBlock + slot, then a
+    // round of kMaxBlocks further on each time the slot is used again.
+    for (std::size_t slot = 0; slot < kMaxBlocks; ++slot) {
+        Block& block = m.blocks[slot];
         if (block.handle != 0) continue;
-        block.handle = handle;
+        if (block.round > kLastRound) continue;  // every handle of the slot used
+        block.handle = static_cast<u32>(kFirstBlock + block.round++ * kMaxBlocks + slot);
         block.bytes.assign(size, 0);
-        ++m.usedBlocks;
-        return handle;
+        return block.handle;
     }
+    return c.Fail(kErrNoMemory);
 }
 
 u32 FreeMem(Call& c) {
@@ -28,7 +31,6 @@ u32 FreeMem(Call& c) {
     Block* block = c.m.FindBlock(c.Arg(0));
     if (block == nullptr) return c.Fail(kErrBadHandle);
     block->handle = 0;
-    --c.m.usedBlocks;
     return 1;
 }
 
