@@ -95,6 +95,32 @@ if(TZ_EXPORTED)
           DESTINATION ${TZ_INSTALL_CMAKE})
 endif()
 
+# The simulated key runtime, a component of its own for testing programs
+# on a machine without a key: `cmake --install <build> --component
+# simulator`. A plain install leaves it out; the Windows ZIP carries it as
+# the optional folder simulated-runtime/.
+#   lib/tezraljni64-simulated-runtime/ (Linux), simulated-runtime/ (Windows)
+#       TzWin64.dll, TzExt64.dll, default-keys.ini, README.txt
+#   share/tezraljni64/samples/junit/      a licence check tested against two key files
+if(TARGET tzsim_main AND TARGET tzsim_ext)
+  if(MVB_WINDOWS)
+    set(TZ_INSTALL_SIMULATOR simulated-runtime)
+  else()
+    set(TZ_INSTALL_SIMULATOR ${CMAKE_INSTALL_LIBDIR}/tezraljni64-simulated-runtime)
+  endif()
+  install(FILES $<TARGET_FILE:tzsim_main> $<TARGET_FILE:tzsim_ext> ${CMAKE_SOURCE_DIR}/sim/default-keys.ini
+          DESTINATION ${TZ_INSTALL_SIMULATOR} COMPONENT simulator EXCLUDE_FROM_ALL)
+  install(FILES ${CMAKE_SOURCE_DIR}/sim/README-simulated.txt DESTINATION ${TZ_INSTALL_SIMULATOR}
+          RENAME README.txt COMPONENT simulator EXCLUDE_FROM_ALL)
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/junit/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tezraljni64/samples/junit
+          USE_SOURCE_PERMISSIONS COMPONENT simulator EXCLUDE_FROM_ALL)
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};tezraljni64;ALL;/"
+                                   "${CMAKE_BINARY_DIR};tezraljni64;simulator;/")
+  set(CPACK_COMPONENT_SIMULATOR_DISPLAY_NAME "Simulated key runtime (not the real runtime)")
+  set(CPACK_COMPONENT_SIMULATOR_DESCRIPTION
+      "A simulated TzWin64.dll and TzExt64.dll answering from a key file, for testing programs without a key")
+endif()
+
 set(CPACK_PACKAGE_NAME tezraljni64)
 set(CPACK_PACKAGE_VENDOR Morvane)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "JNI library for the Tezral hardware-key runtime, with the base library")

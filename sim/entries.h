@@ -61,5 +61,8 @@ inline Param InOut(void* buffer, u32 size) { return {reinterpret_cast<std::uintp
 // Records the call, writes the programmed bytes into its buffers and
 // returns the programmed result, or else the virtual key's answer.
 u32 Run(u32 entry, std::initializer_list<Param> params);
+// From now on the probe records every call (its first reset or program
+// says a test drives the runtime); before, calls cost nothing of the probe.
+void UseProbe();
 
 }  // namespace tzsim

@@ -106,6 +106,21 @@ with open(empty, "w") as f:
 result = run(keys=empty)
 check(result.returncode == 0 and row(result.stdout, "(none)"), "a machine without keys: empty tables, exit 0", result)
 
+# A key file that cannot be read: the simulated runtime's one line on
+# standard error names the file and the problem, and nothing more is said.
+bad = os.path.abspath("key_report_bad.ini")
+with open(bad, "w") as f:
+    f.write("[Runtime]\nInfo=bad machine\n[Boxes]\n")
+missing = os.path.abspath("key_report_missing.ini")
+if os.path.exists(missing):
+    os.remove(missing)
+for keys, where in [(missing, missing + ": "), (bad, bad + ":3: [Boxes]: unknown section")]:
+    result = run(keys=keys)
+    lines = result.stderr.splitlines()
+    check(result.returncode == 3 and result.stdout == "" and len(lines) == 1 and
+          lines[0].startswith("simulated runtime: " + where),
+          f"unreadable key file {keys}: exit 3, the simulator's one line only", result)
+
 for failure in failures:
     print("FAILED:", failure)
 print(f"{len(failures)} failures")

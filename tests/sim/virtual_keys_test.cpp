@@ -421,7 +421,13 @@ TEST_F(VirtualKeys, TheDefaultKeyFileDescribesAMachine) {
     EXPECT_GE(U16(list, 4), 1u);
 }
 
-TEST_F(VirtualKeys, AKeyFileWithAMistakeGivesAnEmptyMachine) {
+// Every entry of the runtime, called with room enough for any record.
+struct EntryCall {
+    const char* name;
+    u32 (*call)(const VirtualKeys& keys, Bytes& b);
+};
+
+TEST_F(VirtualKeys, AKeyFileThatCannotBeReadFailsEveryCallWithItsOwnError) {
     const std::string port = "[Port USB]\nNumber=1\n";
     struct Case {
         const char* what;
@@ -442,15 +448,77 @@ TEST_F(VirtualKeys, AKeyFileWithAMistakeGivesAnEmptyMachine) {
         {"bad address", "[Server S]\nAddress=10.0.0\n"},
         {"date without day", "[Runtime]\nDate=2026-01\n"},
     };
+    const u32 handle = Open(0, nullptr, 10, 100);  // of the machine before
+    ASSERT_NE(handle, 0u);
+    const EntryCall calls[] = {
+        {"TzbIsComplete", [](const VirtualKeys& k, Bytes& b) { return k.Entry<u32(u32, void*)>(31)(0, b.data()); }},
+        {"TzbGetVersion2", [](const VirtualKeys& k, Bytes&) { return k.Entry<u32(u32)>(33)(0); }},
+        {"TzbGetVersion3", [](const VirtualKeys& k, Bytes&) { return k.Entry<u32(u32)>(72)(0); }},
+        {"TzbOpen2", [](const VirtualKeys& k, Bytes&) { return k.Open(0, nullptr, 10, 100); }},
+        {"TzbClose2", [](const VirtualKeys& k, Bytes&) { return k.Close(0x10000001u); }},
+        {"TzbListPort2", [](const VirtualKeys& k, Bytes& b) { return k.ListPort(0, "USB", b); }},
+        {"TzbListBox2", [](const VirtualKeys& k, Bytes& b) { return k.ListBox(0x10, "USB", 1001, b); }},
+        {"TzbQueryPort2",
+         [](const VirtualKeys& k, Bytes& b) {
+             return k.Entry<u32(u32, u32, const char*, void*, u32)>(42)(0, 0, "USB", b.data(), u32(b.size()));
+         }},
+        {"TzbQueryStatus2", [](const VirtualKeys& k, Bytes& b) { return k.Query(43, 0x10000001u, 0, b); }},
+        {"TzbQueryEntry2", [](const VirtualKeys& k, Bytes& b) { return k.Query(47, 0x10000001u, 0, b); }},
+        {"TzbEnumPorts2",
+         [](const VirtualKeys& k, Bytes& b) { return k.EnumPorts(0, reinterpret_cast<char*>(b.data()), 64); }},
+        {"TzbSetPort2",
+         [](const VirtualKeys& k, Bytes& b) {
+             return k.Entry<u32(u32, u32, const char*, const void*, u32)>(49)(0, 0, "USB", b.data(), 4);
+         }},
+        {"TzbQuerySystem2", [](const VirtualKeys& k, Bytes& b) { return k.Query(50, 0x10000001u, 0, b); }},
+        {"TzbEnumServers2",
+         [](const VirtualKeys& k, Bytes& b) { return k.Entry<u32(u32, void*, u32)>(52)(0, b.data(), 64); }},
+        {"TzbControlSystem2",
+         [](const VirtualKeys& k, Bytes& b) {
+             return k.Entry<u32(u32, u32, void*, u32)>(54)(0x10000001u, 0, b.data(), 0);
+         }},
+        {"TzbAllocMem", [](const VirtualKeys& k, Bytes&) { return k.Entry<u32(u32, u32)>(57)(16, 0); }},
+        {"TzbFreeMem", [](const VirtualKeys& k, Bytes&) { return k.Entry<u32(u32)>(58)(0x20000001u); }},
+        {"TzbWriteMem",
+         [](const VirtualKeys& k, Bytes& b) { return k.Entry<u32(u32, void*, u32)>(59)(0x20000001u, b.data(), 4); }},
+        {"TzbReadMem",
+         [](const VirtualKeys& k, Bytes& b) { return k.Entry<u32(u32, void*, u32)>(60)(0x20000001u, b.data(), 4); }},
+        {"TzbQueryInfo2", [](const VirtualKeys& k, Bytes& b) { return k.Query(61, 0, 0, b); }},
+        {"TzmQueryNetServer", [](const VirtualKeys& k, Bytes& b) { return k.NetServer(0, 0, b); }},
+        {"TzmQueryNetCluster", [](const VirtualKeys& k, Bytes& b) { return k.NetCluster(0, 0, 0, b); }},
+        {"TzmQueryNetUser", [](const VirtualKeys& k, Bytes& b) { return k.NetUser(0, 0, 0, b); }},
+    };
+    auto everyCallFails = [&] {
+        for (const EntryCall& call : calls) {
+            SCOPED_TRACE(call.name);
+            ClearError();
+            Bytes b(256);
+            EXPECT_EQ(call.call(*this, b), 0u);
+            EXPECT_EQ(LastError(), tzsim::kErrKeyFile);
+        }
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        testing::internal::CaptureStderr();
         EXPECT_EQ(LoadText(c.text), 0);
-        char name[16];
-        EXPECT_EQ(EnumPorts(0, name, sizeof name), 0u);
-        EXPECT_EQ(LastError(), tzsim::kErrNoMoreItems);
+        const std::string said = testing::internal::GetCapturedStderr();
+        // One line, naming the file and the line of the mistake.
+        EXPECT_EQ(said.rfind("simulated runtime: virtual_keys_test.ini:", 0), 0u) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+        EXPECT_EQ(LastError(), 0u);  // until the first call
+        everyCallFails();
     }
+    testing::internal::CaptureStderr();
     EXPECT_EQ(load("no-such-keys.ini"), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("simulated runtime: no-such-keys.ini: ", 0), 0u) << said;
     EXPECT_FALSE(std::ifstream("no-such-keys.ini"));  // a key file is never created
+    everyCallFails();
+    // The last-error entries still answer; a good file makes a machine again.
+    EXPECT_EQ(Entry<u32(u32)>(56)(7), 1u);
+    EXPECT_EQ(LastError(), 7u);
+    ASSERT_EQ(LoadText(kKeys), 1);
+    EXPECT_EQ(Entry<u32(u32)>(33)(0), 0x60047u);
 }
 
 TEST_F(VirtualKeys, AResetHandsTheRuntimeToTheProbe) {

@@ -42,7 +42,7 @@ public final class KeyInfo {
             "  --help             print this text",
             "",
             "Exit status: 0 complete report, 1 a runtime call failed, 2 bad command line,",
-            "3 the library or the runtime cannot be loaded.",
+            "3 the library, the runtime or the simulated runtime's key file cannot be read.",
             "");
 
     // Control bits of the runtime calls.
@@ -50,6 +50,8 @@ public final class KeyInfo {
     static final long LIBRARY_VERSION = 0x14;
     static final long RUNTIME_VERSION = 0x10;
     static final int RUNTIME_NOT_LOADED = 128;
+    /** Last error of the simulated runtime: its key file could not be read. */
+    static final int KEY_FILE_UNREADABLE = 30;
     static final int LIST_SLOTS = 10;
     static final int CLUSTER_SLOTS = 9;
 
@@ -180,6 +182,10 @@ public final class KeyInfo {
             int code = TzJavaApi.TzbGetLastError();
             if (code == RUNTIME_NOT_LOADED) {
                 err.println("KeyInfo: the key runtime TzWin64.dll cannot be loaded (runtime error 128)");
+                return null;
+            }
+            if (code == KEY_FILE_UNREADABLE) {
+                // The simulated runtime has said which key file and why.
                 return null;
             }
             failed("TzbQueryInfo2", "runtime description");
