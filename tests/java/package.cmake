@@ -9,8 +9,10 @@ if(MVB_WINDOWS)
   return()
 endif()
 set(libraries linux-x86_64=$<TARGET_FILE:tezraljni64>)
+set(jar_files com/morvane/native/linux-x86_64/libtezraljni64.so=$<TARGET_FILE:tezraljni64>)
 if(EXISTS ${TZ_WINDOWS_DLL})
   list(APPEND libraries windows-x86_64=${TZ_WINDOWS_DLL})
+  list(APPEND jar_files com/morvane/native/windows-x86_64/tezraljni64.dll=${TZ_WINDOWS_DLL})
 endif()
 add_test(NAME java_package_layout COMMAND ${check} layout ${TZ_API_PACKAGE_JAR} ${libraries})
 
@@ -25,7 +27,7 @@ set_tests_properties(java_package_extract PROPERTIES ENVIRONMENT "${MVB_JVM_SANI
 add_test(NAME java_package_reproducible
          COMMAND ${check} reproducible ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/java/make_jar.py
                  ${Java_JAVAC_EXECUTABLE} ${CMAKE_SOURCE_DIR}/java ${CMAKE_BINARY_DIR}/tzjavaapi.manifest
-                 ${TZ_API_PACKAGE_JAR} com/morvane/native/linux-x86_64/libtezraljni64.so=$<TARGET_FILE:tezraljni64>
+                 ${TZ_API_PACKAGE_JAR} ${jar_files}
                  META-INF/native-image/com.morvane/tzjavaapi/jni-config.json=${TZ_JNI_CONFIG})
 add_test(NAME java_jni_config
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/java/jni_config.py --check ${TZ_API_PACKAGE_JAR}
