@@ -4,6 +4,7 @@
 #   bin/tezraljni64.dll (Windows) or lib/libtezraljni64.so (Linux)
 #   share/java/tzjavaapi.jar, tzjavaapi-javadoc.jar, tzjavaapi-sources.jar
 #   share/java/tzsamples.jar                  the key report, java -jar runs it
+#   share/maven-repo/                         the Java API as a Maven repository
 #   share/tezraljni64/samples/                the samples' sources
 #   lib/libmvb_base.a, lib/libmvb_profiling.a the base library and the
 #   lib/tezraljni64/objects/                  configuration store; the message table
@@ -29,36 +30,14 @@ if(TARGET tezraljni64)
   endif()
 endif()
 
-# The Java API with its Javadoc and sources, and the samples.
-if(TARGET tzjavaapi)
-  find_package(Java 17 REQUIRED COMPONENTS Development)
-  get_target_property(TZ_API_JAR tzjavaapi JAR_FILE)
-  set(TZ_API_SOURCES ${CMAKE_SOURCE_DIR}/java)
-  file(GLOB_RECURSE TZ_API_JAVA CONFIGURE_DEPENDS ${TZ_API_SOURCES}/com/*.java)
-  set(docs ${CMAKE_BINARY_DIR}/javadoc)
-  set(TZ_API_DOC_JAR ${CMAKE_BINARY_DIR}/bin/tzjavaapi-javadoc.jar)
-  set(TZ_API_SOURCE_JAR ${CMAKE_BINARY_DIR}/bin/tzjavaapi-sources.jar)
-  add_custom_command(
-    OUTPUT ${TZ_API_DOC_JAR}
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${docs}
-    COMMAND ${Java_JAVADOC_EXECUTABLE} -quiet -encoding UTF-8 -Xdoclint:all -Werror -d ${docs}
-            -sourcepath ${TZ_API_SOURCES} com.morvane
-    COMMAND ${Java_JAR_EXECUTABLE} cf ${TZ_API_DOC_JAR} -C ${docs} .
-    DEPENDS ${TZ_API_JAVA}
-    COMMENT "Javadoc jar of the Java API"
-    VERBATIM)
-  add_custom_command(
-    OUTPUT ${TZ_API_SOURCE_JAR}
-    COMMAND ${Java_JAR_EXECUTABLE} cf ${TZ_API_SOURCE_JAR} -C ${TZ_API_SOURCES} com
-    DEPENDS ${TZ_API_JAVA}
-    COMMENT "Sources jar of the Java API"
-    VERBATIM)
-  add_custom_target(tzjavaapi_jars ALL DEPENDS ${TZ_API_DOC_JAR} ${TZ_API_SOURCE_JAR})
-  install(FILES ${TZ_API_JAR} ${TZ_API_DOC_JAR} ${TZ_API_SOURCE_JAR} DESTINATION ${TZ_INSTALL_JAVA})
+# The Java jars as cmake/MvbJavaPackage.cmake makes them (reproducible, the
+# API jar with its native libraries), and the same as a Maven repository:
+#   share/maven-repo/com/morvane/tzjavaapi/<version>/   jar, sources, javadoc, POM
+if(TARGET tzjavaapi_package)
+  install(FILES ${TZ_PACKAGE_JARS} DESTINATION ${TZ_INSTALL_JAVA})
+  install(DIRECTORY ${TZ_MAVEN_REPO}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/maven-repo)
 endif()
 if(TARGET tzsamples)
-  get_target_property(TZ_SAMPLES_JAR tzsamples JAR_FILE)
-  install(FILES ${TZ_SAMPLES_JAR} DESTINATION ${TZ_INSTALL_JAVA})
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/java/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tezraljni64/samples
           FILES_MATCHING PATTERN "*.java")
 endif()

@@ -21,6 +21,10 @@ MVB_PACKAGES=(
   "openjdk-17-jdk-headless:/usr/bin/javac"
   "junit5:/usr/share/java/junit-platform-console-standalone.jar"
   "libjna-java:/usr/share/java/jna.jar"
+  "maven:/usr/bin/mvn"
+  "libmaven-resources-plugin-java:/usr/share/maven-repo/org/apache/maven/plugins/maven-resources-plugin/3.3.0"
+  "libmaven-compiler-plugin-java:/usr/share/maven-repo/org/apache/maven/plugins/maven-compiler-plugin/3.10.1"
+  "libmaven-dependency-plugin-java:/usr/share/maven-repo/org/apache/maven/plugins/maven-dependency-plugin/3.5.0"
 )
 
 mvb_ensure_packages() {

@@ -10,7 +10,7 @@ package com.morvane;
  */
 public class TzExtended {
     static {
-        System.loadLibrary("tezraljni64");
+        NativeLibrary.load();
     }
 
     /**

@@ -34,7 +34,7 @@ package com.morvane;
  */
 public class TzJavaApi {
     static {
-        System.loadLibrary("tezraljni64");
+        NativeLibrary.load();
     }
 
     // ---------------------------------------------------------------------

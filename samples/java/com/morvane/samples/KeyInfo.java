@@ -1,11 +1,27 @@
 package com.morvane.samples;
 
-import com.morvane.TzJavaApi;
+import com.morvane.tz.BoxConfig;
+import com.morvane.tz.BoxEntry;
+import com.morvane.tz.Cluster;
+import com.morvane.tz.EntryDescription;
+import com.morvane.tz.EntryStatus;
+import com.morvane.tz.KeyRuntime;
+import com.morvane.tz.OpenedEntry;
+import com.morvane.tz.Page;
+import com.morvane.tz.PortInfo;
+import com.morvane.tz.Serial;
+import com.morvane.tz.Server;
+import com.morvane.tz.SystemInfo;
+import com.morvane.tz.TzError;
+import com.morvane.tz.TzException;
+import com.morvane.tz.Version;
 import java.io.PrintStream;
 import java.util.ArrayList;
+import java.util.HexFormat;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.function.Supplier;
 
 /**
  * Prints what a support engineer wants to know about the hardware keys of a
@@ -17,7 +33,8 @@ import java.util.Map;
  * <p>Output is a set of aligned tables, or JSON with {@code --json}. A
  * runtime call that fails is reported with the runtime's last error on
  * standard error; the report goes on with what can still be read, and the
- * exit status is non-zero.
+ * exit status is non-zero. When the runtime cannot read its key file, it
+ * says so itself and the report ends at once with status 3.
  */
 public final class KeyInfo {
     /** Exit status: the report is complete. */
@@ -26,7 +43,7 @@ public final class KeyInfo {
     public static final int EXIT_CALL_FAILED = 1;
     /** Exit status: the command line is not understood. */
     public static final int EXIT_USAGE = 2;
-    /** Exit status: the library or the runtime cannot be loaded. */
+    /** Exit status: the library or the runtime cannot be loaded, or the runtime cannot read its key file. */
     public static final int EXIT_NO_RUNTIME = 3;
 
     static final String USAGE = String.join("\n",
@@ -45,21 +62,19 @@ public final class KeyInfo {
             "3 the library, the runtime or the simulated runtime's key file cannot be read.",
             "");
 
-    // Control bits of the runtime calls.
-    static final long QUERY_PORT_NAME = 0x10;
-    static final long LIBRARY_VERSION = 0x14;
-    static final long RUNTIME_VERSION = 0x10;
-    static final int RUNTIME_NOT_LOADED = 128;
-    /** Last error of the simulated runtime: its key file could not be read. */
-    static final int KEY_FILE_UNREADABLE = 30;
-    static final int LIST_SLOTS = 10;
-    static final int CLUSTER_SLOTS = 9;
+    /** Ends the report: the runtime has already said why. */
+    private static final class Unusable extends RuntimeException {
+        private static final long serialVersionUID = 1L;
+
+        Unusable() {
+            super(null, null, false, false);
+        }
+    }
 
     private final boolean pages;
     private final long[] open;
     private final PrintStream err;
     private final List<String> errors = new ArrayList<>();
-    private final List<String> notes = new ArrayList<>();
 
     private KeyInfo(boolean pages, long[] open, PrintStream err) {
         this.pages = pages;
@@ -90,28 +105,25 @@ public final class KeyInfo {
         long[] open = null;
         for (int i = 0; i < args.length; i++) {
             switch (args[i]) {
-                case "--help":
-                case "-h":
+                case "--help", "-h" -> {
                     out.print(USAGE);
                     return EXIT_OK;
-                case "--json":
-                    json = true;
-                    break;
-                case "--pages":
-                    pages = true;
-                    break;
-                case "--open":
+                }
+                case "--json" -> json = true;
+                case "--pages" -> pages = true;
+                case "--open" -> {
                     open = i + 1 < args.length ? parseCodes(args[++i]) : null;
                     if (open == null) {
                         err.println("KeyInfo: --open needs FIRM:USER, two numbers");
                         err.print(USAGE);
                         return EXIT_USAGE;
                     }
-                    break;
-                default:
+                }
+                default -> {
                     err.println("KeyInfo: unknown option " + args[i]);
                     err.print(USAGE);
                     return EXIT_USAGE;
+                }
             }
         }
         KeyInfo info = new KeyInfo(pages, open, err);
@@ -121,8 +133,7 @@ public final class KeyInfo {
         } catch (UnsatisfiedLinkError e) {
             err.println("KeyInfo: the library tezraljni64 cannot be loaded: " + e.getMessage());
             return EXIT_NO_RUNTIME;
-        }
-        if (report == null) {
+        } catch (Unusable e) {
             return EXIT_NO_RUNTIME;
         }
         if (json) {
@@ -148,279 +159,200 @@ public final class KeyInfo {
     // ---------------------------------------------------------------------
     // Collecting the report
 
-    /** Records a failed call with the runtime's last error; always false. */
-    private boolean failed(String call, String what) {
-        int code = TzJavaApi.TzbGetLastError();
-        String message = call + (what.isEmpty() ? "" : " (" + what + ")") + " failed: runtime error " + code
-                + describe(code);
+    /** The call's value, or null when it failed (reported with what it was about). */
+    private <T> T attempt(String what, Supplier<T> call) {
+        try {
+            return call.get();
+        } catch (TzException e) {
+            failed(e, what);
+            return null;
+        }
+    }
+
+    /** Records a failed call with the runtime's last error. */
+    private void failed(TzException e, String what) {
+        if (e.error() == TzError.KEY_FILE) {
+            throw new Unusable();
+        }
+        String message = e.call() + (what.isEmpty() ? "" : " (" + what + ")") + " failed: runtime error "
+                + e.lastError() + describe(e.error());
         errors.add(message);
         err.println("KeyInfo: " + message);
-        return false;
     }
 
-    /** Tells of a result that the report shows only in part. */
-    private void note(String message) {
-        notes.add(message);
-        err.println("KeyInfo: note: " + message);
-    }
-
-    static String describe(int code) {
-        switch (code) {
-            case 4: return " (invalid parameter)";
-            case 5: case 12: return " (more data than the buffer holds)";
-            case 9: return " (not supported)";
-            case RUNTIME_NOT_LOADED: return " (the runtime TzWin64.dll cannot be loaded)";
-            default: return "";
+    static String describe(TzError error) {
+        if (error == null) {
+            return "";
         }
+        return switch (error) {
+            case BAD_ARGUMENT, MORE_DATA, TABLE_TOO_LARGE, ENTRY_MISSING, RUNTIME_MISSING ->
+                " (" + error.description() + ")";
+            default -> "";
+        };
     }
 
     private Map<String, Object> collect() {
         Map<String, Object> report = new LinkedHashMap<>();
-        report.put("library", library());
-        StringBuffer description = new StringBuffer();
-        if (TzJavaApi.TzbQueryInfo2(0, 0, description) == 0) {
-            int code = TzJavaApi.TzbGetLastError();
-            if (code == RUNTIME_NOT_LOADED) {
-                err.println("KeyInfo: the key runtime TzWin64.dll cannot be loaded (runtime error 128)");
-                return null;
-            }
-            if (code == KEY_FILE_UNREADABLE) {
-                // The simulated runtime has said which key file and why.
-                return null;
-            }
-            failed("TzbQueryInfo2", "runtime description");
+        Map<String, Object> library = new LinkedHashMap<>();
+        library.put("versionString", KeyRuntime.libraryVersionText());
+        try {
+            putVersion(library, KeyRuntime.libraryVersion());
+        } catch (TzException e) {
+            // Shown as "-", like any missing value.
         }
-        report.put("runtime", runtime(description.toString()));
+        report.put("library", library);
+        String description = "";
+        try {
+            description = KeyRuntime.runtimeDescription();
+        } catch (TzException e) {
+            if (e.error() == TzError.RUNTIME_MISSING) {
+                err.println("KeyInfo: the key runtime TzWin64.dll cannot be loaded (runtime error 128)");
+                throw new Unusable();
+            }
+            failed(e, "runtime description");
+        }
+        Map<String, Object> runtime = new LinkedHashMap<>();
+        runtime.put("description", description);
+        putVersion(runtime, attempt("runtime version", KeyRuntime::runtimeVersion));
+        runtime.put("version2", KeyRuntime.version2());
+        runtime.put("version3", KeyRuntime.version3());
+        report.put("runtime", runtime);
         List<Object> ports = ports();
         report.put("ports", ports);
         report.put("openedEntry", openEntry(ports));
         report.put("servers", servers());
         report.put("errors", new ArrayList<Object>(errors));
-        report.put("notes", new ArrayList<Object>(notes));
+        report.put("notes", new ArrayList<Object>());
         return report;
     }
 
-    private Map<String, Object> library() {
-        Map<String, Object> library = new LinkedHashMap<>();
-        StringBuffer text = new StringBuffer();
-        TzJavaApi.TezralJniGetVersionString(text);
-        library.put("versionString", text.toString());
-        TzJavaApi.TZBVERSION version = new TzJavaApi.TZBVERSION();
-        if (TzJavaApi.TzbQueryInfo2(0, LIBRARY_VERSION, version) != 0) {
-            putVersion(library, version);
+    private static void putVersion(Map<String, Object> map, Version v) {
+        if (v != null) {
+            map.put("version", v.major() + "." + v.minor());
+            map.put("build", (long) v.build());
+            map.put("count", (long) v.count());
+            map.put("date", v.date());
         }
-        return library;
-    }
-
-    private Map<String, Object> runtime(String description) {
-        Map<String, Object> runtime = new LinkedHashMap<>();
-        runtime.put("description", description);
-        TzJavaApi.TZBVERSION version = new TzJavaApi.TZBVERSION();
-        if (TzJavaApi.TzbQueryInfo2(0, RUNTIME_VERSION, version) != 0) {
-            putVersion(runtime, version);
-        } else {
-            failed("TzbQueryInfo2", "runtime version");
-        }
-        runtime.put("version2", u32(TzJavaApi.TzbGetVersion2(0)));
-        runtime.put("version3", u32(TzJavaApi.TzbGetVersion3(0)));
-        return runtime;
-    }
-
-    private static void putVersion(Map<String, Object> map, TzJavaApi.TZBVERSION v) {
-        map.put("version", u16(v.usVersion) + "." + u16(v.usSubVersion));
-        map.put("build", (long) u16(v.usBuild));
-        map.put("count", (long) u16(v.usCount));
-        map.put("date", String.format("%04d-%02d-%02d", u16(v.usYear), v.bMonth & 0xFF, v.bDay & 0xFF));
     }
 
     private List<Object> ports() {
         List<Object> ports = new ArrayList<>();
-        for (String name : enumerate(true)) {
+        for (String name : orEmpty(attempt("", KeyRuntime::ports))) {
             Map<String, Object> port = new LinkedHashMap<>();
             port.put("name", name);
-            TzJavaApi.TZBPORTNAME portName = new TzJavaApi.TZBPORTNAME();
-            if (TzJavaApi.TzbQueryPort2(0, QUERY_PORT_NAME, name, portName) != 0) {
-                port.put("number", portName.lPort);
-                port.put("flags", portName.flCtrl);
-            } else {
-                failed("TzbQueryPort2", "port " + name);
+            PortInfo info = attempt("port " + name, () -> KeyRuntime.port(name));
+            if (info != null) {
+                port.put("number", (long) info.number());
+                port.put("flags", info.flags());
             }
-            TzJavaApi.TZBPORT address = new TzJavaApi.TZBPORT();
-            if (TzJavaApi.TzbQueryPort2(0, 0, name, address) != 0) {
-                port.put("address", address.ulAddress);
-            } else {
-                failed("TzbQueryPort2", "address of port " + name);
+            Long address = attempt("address of port " + name, () -> KeyRuntime.portAddress(name));
+            if (address != null) {
+                port.put("address", address);
             }
-            port.put("boxes", boxes(name));
+            List<Object> boxes = new ArrayList<>();
+            for (Serial serial : orEmpty(attempt("port " + name, () -> KeyRuntime.boxes(name)))) {
+                boxes.add(box(name, serial));
+            }
+            port.put("boxes", boxes);
             ports.add(port);
         }
         return ports;
     }
 
-    /** Port or server names, by index, as long as the runtime counts them. */
-    private List<String> enumerate(boolean ports) {
-        List<String> names = new ArrayList<>();
-        for (int i = 0;; i++) {
-            StringBuffer name = new StringBuffer();
-            int count = ports ? TzJavaApi.TzbEnumPorts2(i, 0, name) : TzJavaApi.TzbEnumServers2(i, name);
-            if (count == 0) {
-                // An empty machine answers the first index with "no more items".
-                if (i > 0 || TzJavaApi.TzbGetLastError() != 17) {
-                    failed(ports ? "TzbEnumPorts2" : "TzbEnumServers2", "index " + i);
-                }
-                return names;
-            }
-            names.add(name.toString());
-            if (i + 1 >= count) {
-                return names;
-            }
-        }
+    private static <T> List<T> orEmpty(List<T> list) {
+        return list == null ? List.of() : list;
     }
 
-    private List<Object> boxes(String port) {
-        List<Object> boxes = new ArrayList<>();
-        TzJavaApi.TZBBOXLIST list = new TzJavaApi.TZBBOXLIST();
-        list.atzbsr = new TzJavaApi.TZBSERIAL[LIST_SLOTS];
-        if (TzJavaApi.TzbListPort2(0, 0, port, list) == 0) {
-            failed("TzbListPort2", "port " + port);
-            return boxes;
-        }
-        int count = Math.min(u16(list.cBox), LIST_SLOTS);
-        if (u16(list.cBox) > LIST_SLOTS) {
-            note("port " + port + " has " + u16(list.cBox) + " boxes; the first " + LIST_SLOTS + " are shown");
-        }
-        for (int i = 0; i < count; i++) {
-            boxes.add(box(port, list.atzbsr[i]));
-        }
-        return boxes;
-    }
-
-    private Map<String, Object> box(String port, TzJavaApi.TZBSERIAL serial) {
+    private Map<String, Object> box(String port, Serial serial) {
         Map<String, Object> box = new LinkedHashMap<>();
-        String what = "box " + serial.ulSerial + " on " + port;
-        box.put("serial", serial.ulSerial);
-        box.put("mask", (long) u16(serial.usMask));
-        TzJavaApi.TZBBOXCONFIG config = new TzJavaApi.TZBBOXCONFIG();
-        int pageCount = 0;
-        if (TzJavaApi.TzbListBox2(0, 0, 0, port, serial, config) != 0) {
-            box.put("version", (long) u16(config.usVersion));
-            box.put("flags", config.flCtrl);
-            box.put("programCount", config.ulProgramCount);
-            box.put("config", config.ulConfig);
-            box.put("extMemPages", (long) u16(config.usExtMemSize));
-            box.put("asicBuild", (long) u16(config.usAsicBuild));
-            pageCount = u16(config.usExtMemSize);
-        } else {
-            failed("TzbListBox2", "configuration of " + what);
+        String what = "box " + serial.serial() + " on " + port;
+        box.put("serial", serial.serial());
+        box.put("mask", (long) serial.mask());
+        BoxConfig config = attempt("configuration of " + what, () -> KeyRuntime.boxConfig(port, serial));
+        if (config != null) {
+            box.put("version", (long) config.version());
+            box.put("flags", config.flags());
+            box.put("programCount", config.programCount());
+            box.put("config", config.config());
+            box.put("extMemPages", (long) config.extMemPages());
+            box.put("asicBuild", (long) config.asicBuild());
         }
         List<Object> entries = new ArrayList<>();
-        TzJavaApi.TZBBOXDATA data = new TzJavaApi.TZBBOXDATA();
-        long size = TzJavaApi.TzbListBox2(0, 0, 0, port, serial, data);
-        if (size != 0) {
-            int count = Math.min(u16(data.cEntry), LIST_SLOTS);
-            for (int i = 0; i < count; i++) {
-                TzJavaApi.TZBBOXENTRY e = data.atzbbxe[i];
-                Map<String, Object> entry = new LinkedHashMap<>();
-                entry.put("index", (long) i + 1);
-                entry.put("firmCode", e.ulFirmCode);
-                entry.put("userCode", e.ulUserCode);
-                entry.put("data1", e.ulData1);
-                entry.put("data2", e.ulData2);
-                entry.put("flags", e.flCtrl);
-                entries.add(entry);
-            }
-            if (u16(data.cEntry) > LIST_SLOTS) {
-                note(what + " has " + u16(data.cEntry) + " entries; the first " + LIST_SLOTS + " are shown");
-            }
-        } else {
-            failed("TzbListBox2", "entry table of " + what);
+        List<BoxEntry> table = orEmpty(attempt("entry table of " + what, () -> KeyRuntime.entries(port, serial)));
+        for (int i = 0; i < table.size(); i++) {
+            BoxEntry e = table.get(i);
+            Map<String, Object> entry = new LinkedHashMap<>();
+            entry.put("index", (long) i + 1);
+            entry.put("firmCode", e.firmCode());
+            entry.put("userCode", e.userCode());
+            entry.put("data1", e.data1());
+            entry.put("data2", e.data2());
+            entry.put("flags", e.flags());
+            entries.add(entry);
         }
         box.put("entries", entries);
         if (pages) {
-            box.put("pages", pages(port, serial, pageCount, what));
+            List<Object> list = new ArrayList<>();
+            for (int i = 0; config != null && i < config.extMemPages(); i++) {
+                int number = i;
+                Page page = attempt("page " + i + " of " + what, () -> KeyRuntime.page(port, serial, number));
+                if (page != null) {
+                    Map<String, Object> map = new LinkedHashMap<>();
+                    map.put("page", (long) i);
+                    map.put("signature", HexFormat.of().withUpperCase().formatHex(page.signature()));
+                    map.put("data", HexFormat.of().withUpperCase().formatHex(page.data()));
+                    list.add(map);
+                }
+            }
+            box.put("pages", list);
         }
         return box;
     }
 
-    private List<Object> pages(String port, TzJavaApi.TZBSERIAL serial, int count, String what) {
-        List<Object> list = new ArrayList<>();
-        for (int i = 0; i < count; i++) {
-            TzJavaApi.TZBEXTMEM page = new TzJavaApi.TZBEXTMEM();
-            page.iPage = (short) i;
-            page.abSignature = new byte[8];
-            page.abData = new byte[32];
-            if (TzJavaApi.TzbListBox2(0, 0, port, serial, page) == 0) {
-                failed("TzbListBox2", "page " + i + " of " + what);
-                continue;
-            }
-            Map<String, Object> map = new LinkedHashMap<>();
-            map.put("page", (long) i);
-            map.put("signature", hex(page.abSignature));
-            map.put("data", hex(page.abData));
-            list.add(map);
-        }
-        return list;
-    }
-
     /** Opens the requested entry, or the first entry of the first box. */
     private Map<String, Object> openEntry(List<Object> ports) {
-        long[] codes = open;
+        long[] codes = open != null ? open : firstEntry(ports);
         if (codes == null) {
-            codes = firstEntry(ports);
-            if (codes == null) {
-                return null;
-            }
+            return null;
         }
         String what = "firm " + codes[0] + ", user " + codes[1];
-        int handle = TzJavaApi.TzbOpen2(0, 0, null, codes[0], codes[1], null);
-        if (handle == 0) {
-            failed("TzbOpen2", what);
+        OpenedEntry entry = attempt(what, () -> KeyRuntime.open(codes[0], codes[1]));
+        if (entry == null) {
             return null;
         }
         Map<String, Object> opened = new LinkedHashMap<>();
         opened.put("firmCode", codes[0]);
         opened.put("userCode", codes[1]);
-        long h = u32(handle);
-        opened.put("handle", h);
-        TzJavaApi.TZBOPENENTRY entry = new TzJavaApi.TZBOPENENTRY();
-        entry.pszPort = new StringBuffer();
-        entry.tzbsr = new TzJavaApi.TZBSERIAL();
-        if (TzJavaApi.TzbQueryEntry2(h, 0, entry) != 0) {
-            opened.put("port", entry.pszPort.toString());
-            opened.put("portNumber", entry.lPort);
-            opened.put("serial", entry.tzbsr.ulSerial);
-            opened.put("entry", (long) u16(entry.usEntry));
-            opened.put("flags", entry.flCtrl);
-        } else {
-            failed("TzbQueryEntry2", "description of " + what);
+        opened.put("handle", entry.handle());
+        EntryDescription description = attempt("description of " + what, entry::description);
+        if (description != null) {
+            opened.put("port", description.port());
+            opened.put("portNumber", description.portNumber());
+            opened.put("serial", description.serial().serial());
+            opened.put("entry", (long) description.entry());
+            opened.put("flags", description.flags());
         }
-        TzJavaApi.TZBBOXENTRY data = new TzJavaApi.TZBBOXENTRY();
-        if (TzJavaApi.TzbQueryEntry2(h, 0, data) != 0) {
-            opened.put("data1", data.ulData1);
-            opened.put("data2", data.ulData2);
-        } else {
-            failed("TzbQueryEntry2", "data of " + what);
+        BoxEntry data = attempt("data of " + what, entry::data);
+        if (data != null) {
+            opened.put("data1", data.data1());
+            opened.put("data2", data.data2());
         }
-        TzJavaApi.TZBSTATUS status = new TzJavaApi.TZBSTATUS();
-        if (TzJavaApi.TzbQueryStatus2(h, 0, status) != 0) {
-            opened.put("statusFlags", (long) u16(status.usFlags));
-            opened.put("driverInterface", (long) u16(status.usDrvInt));
-        } else {
-            failed("TzbQueryStatus2", what);
+        EntryStatus status = attempt(what, entry::status);
+        if (status != null) {
+            opened.put("statusFlags", (long) status.flags());
+            opened.put("driverInterface", (long) status.driverInterface());
         }
-        TzJavaApi.TZBSYSTEM system = new TzJavaApi.TZBSYSTEM();
-        system.pszServerName = new StringBuffer();
-        if (TzJavaApi.TzbQuerySystem2(h, 0, system, 0) != 0) {
-            opened.put("systemFlags", system.flCtrl);
-            opened.put("server", system.pszServerName.toString());
-            opened.put("maxUsers", (long) u16(system.cMaxUser));
-            opened.put("freeUsers", (long) u16(system.cFreeUser));
-        } else {
-            failed("TzbQuerySystem2", what);
+        SystemInfo system = attempt(what, entry::system);
+        if (system != null) {
+            opened.put("systemFlags", system.flags());
+            opened.put("server", system.serverName());
+            opened.put("maxUsers", (long) system.maxUsers());
+            opened.put("freeUsers", (long) system.freeUsers());
         }
-        if (TzJavaApi.TzbClose2(h) == 0) {
-            failed("TzbClose2", what);
-        }
+        attempt(what, () -> {
+            entry.close();
+            return null;
+        });
         return opened;
     }
 
@@ -440,97 +372,39 @@ public final class KeyInfo {
 
     private List<Object> servers() {
         List<Object> servers = new ArrayList<>();
-        List<String> names = enumerate(false);
+        List<String> names = orEmpty(attempt("", KeyRuntime::serverNames));
         for (int i = 0; i < names.size(); i++) {
+            int index = i;
+            String name = names.get(i);
             Map<String, Object> server = new LinkedHashMap<>();
-            server.put("name", names.get(i));
-            TzJavaApi.TZMSERVER record = new TzJavaApi.TZMSERVER();
-            record.pszName = new StringBuffer();
-            record.pszDescription = new StringBuffer();
-            record.tzbia = new TzJavaApi.TZBIPADDR();
-            record.tzbia.aus = new short[8];
-            if (TzJavaApi.TzmQueryNetServer(i, 0, record) != 0) {
-                server.put("address", address(record.tzbia.aus));
-                server.put("description", record.pszDescription.toString());
-                server.put("update", record.idUpdate);
-                server.put("clustersAvailable", (long) u16(record.cAvailCluster));
-                server.put("clustersInUse", (long) u16(record.cUsedCluster));
-            } else {
-                failed("TzmQueryNetServer", "server " + names.get(i));
+            server.put("name", name);
+            Server state = attempt("server " + name, () -> KeyRuntime.server(index));
+            if (state != null) {
+                server.put("address", state.address().getHostAddress());
+                server.put("description", state.description());
+                server.put("update", state.update());
+                server.put("clustersAvailable", (long) state.clustersAvailable());
+                server.put("clustersInUse", (long) state.clustersInUse());
             }
-            server.put("clusters", clusters(i, names.get(i)));
+            List<Object> clusters = new ArrayList<>();
+            for (Cluster c : orEmpty(attempt("server " + name, () -> KeyRuntime.clusters(index)))) {
+                Map<String, Object> cluster = new LinkedHashMap<>();
+                cluster.put("id", (long) c.id());
+                cluster.put("name", c.name());
+                cluster.put("firmCode", c.firmCode());
+                cluster.put("userCode", c.userCode());
+                cluster.put("maxUsers", (long) c.maxUsers());
+                cluster.put("freeUsers", (long) c.freeUsers());
+                clusters.add(cluster);
+            }
+            server.put("clusters", clusters);
             servers.add(server);
         }
         return servers;
     }
 
-    private List<Object> clusters(int server, String name) {
-        List<Object> clusters = new ArrayList<>();
-        for (int first = 0;;) {
-            TzJavaApi.TZMCLUSTERLIST list = new TzJavaApi.TZMCLUSTERLIST();
-            list.atzmclu = new TzJavaApi.TZMCLUSTER[CLUSTER_SLOTS];
-            for (int i = 0; i < CLUSTER_SLOTS; i++) {
-                list.atzmclu[i] = new TzJavaApi.TZMCLUSTER();
-                list.atzmclu[i].szName = new StringBuffer();
-            }
-            if (TzJavaApi.TzmQueryNetCluster(server, 0, first, list) == 0) {
-                failed("TzmQueryNetCluster", "server " + name);
-                return clusters;
-            }
-            int count = Math.min(u16(list.cEntry), CLUSTER_SLOTS);
-            for (int i = 0; i < count; i++) {
-                TzJavaApi.TZMCLUSTER c = list.atzmclu[i];
-                Map<String, Object> cluster = new LinkedHashMap<>();
-                cluster.put("id", (long) u16(c.idCluster));
-                cluster.put("name", c.szName.toString());
-                cluster.put("firmCode", c.ulFirmCode);
-                cluster.put("userCode", c.ulUserCode);
-                cluster.put("maxUsers", (long) u16(c.cMaxUser));
-                cluster.put("freeUsers", (long) u16(c.cFreeUser));
-                clusters.add(cluster);
-            }
-            if (count == 0 || u16(list.cSubsequent) == 0) {
-                return clusters;
-            }
-            first += count;
-        }
-    }
-
     // ---------------------------------------------------------------------
-    // Numbers and texts
-
-    static int u16(short value) {
-        return value & 0xFFFF;
-    }
-
-    static long u32(int value) {
-        return value & 0xFFFFFFFFL;
-    }
-
-    static String hex(byte[] bytes) {
-        StringBuilder text = new StringBuilder();
-        for (byte b : bytes) {
-            text.append(String.format("%02X", b & 0xFF));
-        }
-        return text.toString();
-    }
-
-    /** IPv4 (as ::ffff:a.b.c.d) in dotted form, anything else as eight groups. */
-    static String address(short[] words) {
-        boolean v4 = words[5] == (short) 0xFFFF;
-        for (int i = 0; i < 5; i++) {
-            v4 &= words[i] == 0;
-        }
-        if (v4) {
-            return (u16(words[6]) >> 8) + "." + (u16(words[6]) & 0xFF) + "." + (u16(words[7]) >> 8) + "."
-                    + (u16(words[7]) & 0xFF);
-        }
-        StringBuilder text = new StringBuilder();
-        for (int i = 0; i < 8; i++) {
-            text.append(i == 0 ? "" : ":").append(Integer.toHexString(u16(words[i])));
-        }
-        return text.toString();
-    }
+    // Output
 
     // ---------------------------------------------------------------------
     // Output

@@ -1,0 +1,42 @@
+# Tests of the shipped jars (included by cmake/MvbJavaPackage.cmake, which
+# makes them): the layout of the API jar in both builds; in the Linux build
+# also the loading from the jar, the jar made again elsewhere, the JNI
+# description against the bridge's lookups and a Maven consumer offline.
+set(check ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/java/check_package.py)
+if(MVB_WINDOWS)
+  add_test(NAME java_package_layout
+           COMMAND ${check} layout ${TZ_API_PACKAGE_JAR} windows-x86_64=$<TARGET_FILE:tezraljni64>)
+  return()
+endif()
+set(libraries linux-x86_64=$<TARGET_FILE:tezraljni64>)
+set(jar_files com/morvane/native/linux-x86_64/libtezraljni64.so=$<TARGET_FILE:tezraljni64>)
+if(EXISTS ${TZ_WINDOWS_DLL})
+  list(APPEND libraries windows-x86_64=${TZ_WINDOWS_DLL})
+  list(APPEND jar_files com/morvane/native/windows-x86_64/tezraljni64.dll=${TZ_WINDOWS_DLL})
+endif()
+add_test(NAME java_package_layout COMMAND ${check} layout ${TZ_API_PACKAGE_JAR} ${libraries})
+
+if(NOT TARGET tztests)
+  return()
+endif()
+find_package(Java 17 REQUIRED COMPONENTS Runtime)
+get_target_property(TZ_TESTS_JAR tztests JAR_FILE)
+add_test(NAME java_package_extract
+         COMMAND ${check} extract ${Java_JAVA_EXECUTABLE} ${TZ_API_PACKAGE_JAR} ${TZ_API_CLASSES} ${TZ_TESTS_JAR})
+set_tests_properties(java_package_extract PROPERTIES ENVIRONMENT "${MVB_JVM_SANITIZER_ENV}")
+add_test(NAME java_package_reproducible
+         COMMAND ${check} reproducible ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/java/make_jar.py
+                 ${Java_JAVAC_EXECUTABLE} ${CMAKE_SOURCE_DIR}/java ${CMAKE_BINARY_DIR}/tzjavaapi.manifest
+                 ${TZ_API_PACKAGE_JAR} ${jar_files}
+                 META-INF/native-image/com.morvane/tzjavaapi/jni-config.json=${TZ_JNI_CONFIG})
+add_test(NAME java_jni_config
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/java/jni_config.py --check ${TZ_API_PACKAGE_JAR}
+                 ${TZ_API_CLASSES} ${TZ_BRIDGE_CPP})
+
+find_program(TZ_MVN mvn)
+if(TZ_MVN)
+  add_test(NAME java_maven_consumer
+           COMMAND ${check} maven ${TZ_MVN} ${Java_JAVA_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/java/maven-consumer
+                   ${TZ_MAVEN_REPO} ${CMAKE_BINARY_DIR}/maven-consumer)
+  set_tests_properties(java_maven_consumer PROPERTIES ENVIRONMENT "${MVB_JVM_SANITIZER_ENV}")
+endif()
