@@ -175,9 +175,10 @@ bool WriteTzbOpenEntry(JNIEnv* env, jobject entry, const TZBOPENENTRY& record, P
 
 // ---------------------------------------------------------------------------
 // String buffers: the one protocol for text between native methods and a
-// java/lang/StringBuffer. Each looks up "java/lang/StringBuffer" on every
-// call and prints one line on standard output when the class or its method
-// cannot be found:
+// java/lang/StringBuffer. The class and its methods are looked up on first
+// use and kept once found (a system class, never unloaded); a lookup that
+// fails is tried again by the next call. Each call whose class or method
+// cannot be found prints one line on standard output:
 //   "error getting class; [<operation>]"
 //   "error by getting toString method ID; [<operation>]" (setLength, append)
 

@@ -31,7 +31,10 @@ os::RegistryKey ProfilingWinReg::ProductKey() {
     return baseKey;
 }
 
-os::RegistryKey ProfilingWinReg::CurrentKey() { return topicKey ? topicKey : ProductKey(); }
+os::RegistryKey ProfilingWinReg::CurrentKey() {
+    if (topicKey) return topicKey;
+    return topicLost ? nullptr : ProductKey();
+}
 
 TopicWinReg ProfilingWinReg::Values() { return TopicWinReg(cipher, CurrentKey(), viewFlags, true, String()); }
 
@@ -90,6 +93,7 @@ void ProfilingWinReg::SetTopic(const String& name) {
     topicKey = TopicWinReg::CreateTopicKey(ProductKey(), name, viewFlags, &rw);
     // Without read-write access, also when no key could be opened at all.
     writable = rw;
+    topicLost = !topicKey;
     if (!topicKey) return;
     topicPath.assign(1, name);
 }
@@ -106,7 +110,12 @@ void ProfilingWinReg::EnterSubTopic(const String& name) {
         sub = nullptr;
     CloseTopicKey();
     topicKey = sub;
-    if (sub) topicPath.push_back(name);
+    if (sub) {
+        topicPath.push_back(name);
+        return;
+    }
+    topicLost = true;
+    writable = false;
 }
 
 void ProfilingWinReg::LeaveSubTopic() {
@@ -125,6 +134,7 @@ void ProfilingWinReg::SetScope(std::uint32_t scope) {
     // The topic key belongs to the old root: it is closed with the product key.
     CloseTopicKey();
     writable = false;
+    topicLost = false;
     os::RegistryClose(baseKey);
     baseKey = nullptr;
     if (scope == ScopeMachine) machine = true;
@@ -135,16 +145,31 @@ void ProfilingWinReg::SetScope(std::uint32_t scope) {
 void ProfilingWinReg::SetApplication(const String& name) { application = name; }
 void ProfilingWinReg::SetProduct(const String& name) { product = name; }
 
+void ProfilingWinReg::DeleteContents(os::RegistryKey key) {
+    TopicWinReg values(cipher, key, viewFlags, true, String());
+    TextList names;
+    values.EnumValues(names);
+    for (const String& name : names) values.DeleteValue(name);
+    values.EnumSubTopics(names);
+    for (const String& name : names) {
+        os::RegistryKey sub = nullptr;
+        if (os::RegistryOpen(key, name.c_str(), os::kKeyReadWrite | viewFlags, &sub) != 0 &&
+            os::RegistryOpen(key, name.c_str(), os::kKeyRead | viewFlags, &sub) != 0)
+            throw Exception(1146, name);
+        try {
+            DeleteContents(sub);
+        } catch (...) {
+            os::RegistryClose(sub);
+            throw;
+        }
+        os::RegistryClose(sub);
+        if (os::RegistryDeleteKey(key, name.c_str()) != 0) throw Exception(1146, name);
+    }
+}
+
 void ProfilingWinReg::DeleteTopic() {
     if (!topicKey) return;
-    TextList names;
-    EnumValues(names);
-    for (const String& name : names) DeleteValue(name);
-    EnumTopics(names);
-    for (const String& name : names) {
-        EnterSubTopic(name);
-        DeleteTopic();
-    }
+    DeleteContents(topicKey);
     const String name = CurrentTopic();
     LeaveSubTopic();
     if (os::RegistryDeleteKey(CurrentKey(), name.c_str()) != 0) throw Exception(1146, name);

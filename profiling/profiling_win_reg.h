@@ -52,7 +52,9 @@ public:
     void SetApplication(const String& name) override;
     void SetProduct(const String& name) override;
     // Deletes the current topic with its values and sub-topics; its parent
-    // becomes current.
+    // becomes current. A sub-topic that cannot be opened stops the deletion
+    // with 1146; the topic then stays current, and what was deleted up to
+    // there stays deleted.
     void DeleteTopic() override;
     void DeleteValue(const String& name) override;
     String CurrentTopic() override;
@@ -68,13 +70,20 @@ private:
     // The product key, opened on first need and kept; none when it cannot
     // be opened.
     os::RegistryKey ProductKey();
+    // The topic key; else, while no topic failed to open, the product key.
     os::RegistryKey CurrentKey();
     // The value rules of the registry topic on the current key.
     TopicWinReg Values();
     void CloseTopicKey();
+    // Deletes the values and the subkeys of `key`, working below it only.
+    void DeleteContents(os::RegistryKey key);
 
     bool writable = false;
     os::RegistryKey topicKey = nullptr;
+    // The last SetTopic or EnterSubTopic could not open its key: until a
+    // topic opens again there is no current key (writes do nothing, reads
+    // throw), rather than the product key.
+    bool topicLost = false;
     os::RegistryKey baseKey = nullptr;
     bool machine = false;
     String application;

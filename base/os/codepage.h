@@ -20,10 +20,11 @@ std::size_t Utf8ToWide(const char* bytes, std::size_t count, WideChar* out, std:
 std::size_t AnsiToWide(const char* bytes, std::size_t count, WideChar* out, std::size_t capacity);
 
 // Encodes `count` UTF-16 units into the ANSI code page; characters the code
-// page lacks become its default character. `compositeCheck` first joins a
-// base character and a following combining mark into the precomposed
-// character where one exists. With a null `out` only the number of bytes is
-// returned; 0 means failure, also when `capacity` is too small.
+// page lacks become its default character, never a best-fit look-alike.
+// `compositeCheck` first joins a base character and a following combining
+// mark into the precomposed character where one exists. With a null `out`
+// only the number of bytes is returned; 0 means failure, also when
+// `capacity` is too small.
 std::size_t WideToAnsi(const WideChar* units, std::size_t count, bool compositeCheck, char* out,
                        std::size_t capacity);
 

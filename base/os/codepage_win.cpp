@@ -24,7 +24,11 @@ std::size_t AnsiToWide(const char* bytes, std::size_t count, WideChar* out, std:
 
 std::size_t WideToAnsi(const WideChar* units, std::size_t count, bool compositeCheck, char* out,
                        std::size_t capacity) {
-    const int result = WideCharToMultiByte(CP_ACP, compositeCheck ? WC_COMPOSITECHECK : 0, units,
+    // Without the best-fit mapping a character the code page lacks becomes
+    // its default character; with it, fullwidth dots and backslashes would
+    // turn into "..\" and reach file and registry names as a path.
+    const DWORD flags = WC_NO_BEST_FIT_CHARS | (compositeCheck ? WC_COMPOSITECHECK : 0);
+    const int result = WideCharToMultiByte(CP_ACP, flags, units,
                                            ClampCount(count), out, out != nullptr ? ClampCount(capacity) : 0,
                                            nullptr, nullptr);
     return result > 0 ? static_cast<std::size_t>(result) : 0;

@@ -1,6 +1,7 @@
 #include "base/string.h"
 
 #include "base/os/codepage.h"
+#include "base/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,55 @@ TEST(FromWide, ConvertsIntoTheAnsiCodePage) {
 TEST(FromWide, JoinsCombiningMarksWherePrecomposedCharactersExist) {
     EXPECT_EQ(mvb::FromWide(Wide({'e', 0x301, 'S', 0x30C, 'n', 0x303})), "\xE9\x8A\xF1");
     EXPECT_EQ(mvb::FromWide(Wide({'y', 0x308, 'Y', 0x308, 'c', 0x327})), "\xFF\x9F\xE7");
+}
+
+// UTF-8 form of UTF-16 text without surrogates.
+std::string Utf8Of(const WideString& wide) {
+    std::string bytes;
+    for (WideChar unit : wide) {
+        const unsigned c = unit;
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+        } else if (c < 0x800) {
+            bytes += static_cast<char>(0xC0 | (c >> 6));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xE0 | (c >> 12));
+            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+struct AnsiCase {
+    const char* what;
+    WideString wide;
+    std::string ansi;
+};
+
+// A character the ANSI code page lacks becomes its default character, never
+// a look-alike: fullwidth dots and backslashes must not reach a file or
+// registry name as "..\". The same table holds for the wide and the UTF-8
+// conversion, on Windows (the system converter) and on POSIX.
+TEST(AnsiCodePage, CharactersItLacksBecomeTheDefaultCharacterNotALookAlike) {
+    const AnsiCase cases[] = {
+        {"A with macron", Wide({0x100}), "?"},
+        {"infinity", Wide({0x221E}), "?"},
+        {"dotless i", Wide({0x131}), "?"},
+        {"fullwidth A", Wide({0xFF21}), "?"},
+        {"fullwidth reverse solidus", Wide({0xFF3C}), "?"},
+        {"fullwidth solidus", Wide({0xFF0F}), "?"},
+        {"fullwidth full stop", Wide({0xFF0E}), "?"},
+        {"fullwidth quotation mark", Wide({0xFF02}), "?"},
+        {"division slash", Wide({0x2215}), "?"},
+        {"fullwidth path", Wide({0xFF0E, 0xFF0E, 0xFF3C, 'x'}), "???x"},
+        {"characters of the code page", Wide({'a', 0xE9, 0x20AC, 0x2013, 0x153}), "a\xE9\x80\x96\x9C"},
+    };
+    for (const AnsiCase& c : cases) {
+        EXPECT_EQ(mvb::FromWide(c.wide), c.ansi) << c.what;
+        EXPECT_EQ(mvb::FromUtf8(mvb::Utf8(Utf8Of(c.wide).data(), Utf8Of(c.wide).size())), c.ansi) << c.what;
+    }
 }
 
 // Every byte of the ANSI code page survives the way to UTF-16 and back; the

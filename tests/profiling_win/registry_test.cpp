@@ -2,6 +2,7 @@
 // back-ends (Windows build only, run under Wine). Every test works below a
 // product key of its own and removes it before and afterwards.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <functional>
 #include <string>
@@ -44,9 +45,38 @@ struct OpenedKey {
     os::RegistryKey key = nullptr;
 };
 
+// A subkey that shows up in the enumeration of its parent but can be
+// neither opened nor created: a link to a key whose parent does not exist
+// (on Windows a key whose rights deny the user does the same).
+void MakeDeadLink(os::RegistryKey parent, const char* name) {
+    HKEY link = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(static_cast<HKEY>(parent), name, 0, nullptr, REG_OPTION_CREATE_LINK | REG_OPTION_VOLATILE,
+                              KEY_ALL_ACCESS | KEY_CREATE_LINK, nullptr, &link, nullptr),
+              ERROR_SUCCESS);
+    const wchar_t target[] = L"\\Registry\\Machine\\Software\\ProfilingWinTestsMissing\\Child";
+    RegSetValueExW(link, L"SymbolicLinkValue", 0, REG_LINK, reinterpret_cast<const BYTE*>(target),
+                   sizeof target - sizeof(wchar_t));
+    RegCloseKey(link);
+}
+
+// Removes such a link itself (deleting it by name would follow it).
+void RemoveLink(os::RegistryKey parent, const char* name) {
+    using DeleteKey = LONG(WINAPI*)(HANDLE);
+    const auto deleteKey =
+        reinterpret_cast<DeleteKey>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtDeleteKey")));
+    HKEY link = nullptr;
+    if (deleteKey && RegOpenKeyExA(static_cast<HKEY>(parent), name, REG_OPTION_OPEN_LINK, DELETE, &link) == 0) {
+        deleteKey(link);
+        RegCloseKey(link);
+    }
+}
+
 void DeleteTree(os::RegistryKey parent, const std::string& name, std::uint32_t view) {
     os::RegistryKey key = nullptr;
-    if (os::RegistryOpen(parent, name.c_str(), os::kKeyReadWrite | view, &key) != 0) return;
+    if (os::RegistryOpen(parent, name.c_str(), os::kKeyReadWrite | view, &key) != 0) {
+        RemoveLink(parent, name.c_str());
+        return;
+    }
     for (;;) {
         char child[256];
         std::uint32_t size = sizeof child;
@@ -106,6 +136,69 @@ TEST_F(Registry, ATopicThatCannotBeOpenedIsNotWritable) {
     EXPECT_FALSE(store->TopicExists());
     EXPECT_FALSE(store->IsWritable());
     EXPECT_EQ(store->CurrentTopic(), "Options");
+}
+
+// After a topic or sub-topic that cannot be opened there is no current key:
+// writes do nothing, reads throw, and nothing reaches the product key. The
+// next topic that opens makes everything work again.
+TEST_F(Registry, AFailedTopicLeavesNoKeyToActOn) {
+    const String tooLong(300, 'x');  // longer than a key name may be
+    const struct {
+        const char* what;
+        std::function<void(mvb::ProfilingImpl&)> navigate;
+    } cases[] = {
+        {"SetTopic", [&](mvb::ProfilingImpl& store) { store.SetTopic(tooLong); }},
+        {"EnterSubTopic", [&](mvb::ProfilingImpl& store) { store.EnterSubTopic(tooLong); }},
+        {"EnterSubTopic twice", [&](mvb::ProfilingImpl& store) {
+             store.EnterSubTopic(tooLong);
+             store.EnterSubTopic("Deeper");
+         }},
+    };
+    for (const auto& c : cases) {
+        Clean();
+        auto store = Store();
+        store->SetTopic("Options");
+        store->WriteString("kept", "1");
+        c.navigate(*store);
+        EXPECT_FALSE(store->TopicExists()) << c.what;
+        EXPECT_FALSE(store->IsWritable()) << c.what;
+        store->WriteString("stray", "1");
+        store->WriteUInt("strayNumber", 1);
+        store->WriteIntArray("strayList", {1});
+        String text = "unchanged";
+        EXPECT_EQ(ThrownCode([&] { store->ReadString("kept", text); }), 1147) << c.what;
+        EXPECT_EQ(ThrownCode([&] { store->ReadUInt("kept"); }), 1146) << c.what;
+        EXPECT_EQ(text, "unchanged") << c.what;
+        EXPECT_FALSE(store->ValueExists("kept")) << c.what;
+        EXPECT_NE(ThrownCode([&] { store->DeleteValue("kept"); }), -1) << c.what;
+        mvb::TextList names = {"stale"};
+        try {
+            store->EnumTopics(names);
+        } catch (const mvb::Exception&) {
+        }
+        EXPECT_TRUE(names.empty()) << c.what;
+        names = {"stale"};
+        try {
+            store->EnumValues(names);
+        } catch (const mvb::Exception&) {
+        }
+        EXPECT_TRUE(names.empty()) << c.what;
+        store->OpenTopic("StrayTopic")->WriteString("v", "1");
+
+        OpenedKey product(false, Path("\\App\\CurrentVersion"));
+        for (const char* name : {"stray", "strayNumber", "strayList"})
+            EXPECT_EQ(product.Value(name).first, 0u) << c.what << ": " << name;
+        EXPECT_FALSE(OpenedKey(false, Path("\\App\\CurrentVersion\\StrayTopic"))) << c.what;
+        EXPECT_FALSE(OpenedKey(false, Path("\\App\\CurrentVersion\\Options\\StrayTopic"))) << c.what;
+        OpenedKey options(false, Path("\\App\\CurrentVersion\\Options"));
+        EXPECT_EQ(options.Value("kept").first, std::uint32_t(os::RegSz)) << c.what;
+        EXPECT_EQ(options.Value("stray").first, 0u) << c.what;
+
+        store->SetTopic("Options");
+        EXPECT_TRUE(store->IsWritable()) << c.what;
+        store->ReadString("kept", text);
+        EXPECT_EQ(text, "1") << c.what;
+    }
 }
 
 TEST_F(Registry, VersionModeTwoDropsTheVersionLevel) {
@@ -219,6 +312,44 @@ TEST_F(Registry, DeleteTopicRemovesTheWholeTree) {
     mvb::TextList names;
     store->EnumTopics(names);
     EXPECT_TRUE(names.empty());
+}
+
+// A child of the topic that can be neither entered nor created stops the
+// deletion with 1146 there; nothing outside the topic is touched, even a
+// top-level topic named like a later child, and the topic stays current.
+TEST_F(Registry, DeleteTopicStopsAtAChildItCannotEnter) {
+    auto store = Store();
+    store->SetTopic("Later");
+    store->WriteString("outside", "1");
+    store->EnterSubTopic("Sub");
+    store->WriteString("outsideSub", "2");
+    store->SetTopic("Options");
+    store->EnterSubTopic("Doomed");
+    store->WriteString("v", "1");
+    store->EnterSubTopic("Later");
+    store->WriteString("inside", "3");
+    store->LeaveSubTopic();
+    {
+        OpenedKey doomed(false, Path("\\App\\CurrentVersion\\Options\\Doomed"));
+        MakeDeadLink(doomed.key, "Bad");  // enumerated before "Later"
+    }
+    EXPECT_EQ(ThrownCode([&] { store->DeleteTopic(); }), 1146);
+    EXPECT_EQ(store->CurrentTopic(), "Doomed");
+    EXPECT_TRUE(store->TopicExists());
+
+    OpenedKey later(false, Path("\\App\\CurrentVersion\\Later"));
+    EXPECT_EQ(later.Value("outside").first, std::uint32_t(os::RegSz));
+    EXPECT_EQ(OpenedKey(false, Path("\\App\\CurrentVersion\\Later\\Sub")).Value("outsideSub").first,
+              std::uint32_t(os::RegSz));
+    EXPECT_TRUE(OpenedKey(false, Path("\\App\\CurrentVersion\\Options\\Doomed")));
+    EXPECT_TRUE(OpenedKey(false, Path("\\App\\CurrentVersion\\Options\\Doomed\\Later")));
+
+    // Once the child is gone the same call deletes the topic.
+    RemoveLink(OpenedKey(false, Path("\\App\\CurrentVersion\\Options\\Doomed")).key, "Bad");
+    store->DeleteTopic();
+    EXPECT_EQ(store->CurrentTopic(), "Options");
+    EXPECT_FALSE(OpenedKey(false, Path("\\App\\CurrentVersion\\Options\\Doomed")));
+    EXPECT_EQ(later.Value("outside").first, std::uint32_t(os::RegSz));
 }
 
 TEST_F(Registry, EnumeratesSubKeysAndValueNames) {
