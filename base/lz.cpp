@@ -476,9 +476,14 @@ std::uint32_t LzPackBufVar::Pack(void* outputBuffer, const void* inputBuffer, st
         PackSymbols();
     }
 
-    if (outputPos >= outputEnd) return NotShorter;
-    length = std::uint32_t(b * symbolsRead / 8);
-    return std::uint32_t(outputPos - outputStart);
+    // The block counts only when it is shorter than the bytes it consumed:
+    // a dictionary that fills early may end it before a whole byte is read,
+    // or after it has grown past its input.
+    const std::uint32_t consumed = std::uint32_t(b * symbolsRead / 8);
+    const std::uint32_t packed = std::uint32_t(outputPos - outputStart);
+    if (outputPos >= outputEnd || packed >= consumed) return NotShorter;
+    length = consumed;
+    return packed;
 }
 
 // --- expander -----------------------------------------------------------------

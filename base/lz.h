@@ -125,7 +125,8 @@ public:
     // for `length` bytes. Returns the number of packed bytes and sets
     // `length` to the input bytes the block consumed (less than all when
     // the dictionary filled). Returns 0xFFFFFFFF, with `length` unchanged,
-    // when the packed block would not be shorter than the input.
+    // when the packed block would not be shorter than the input bytes it
+    // consumed (a block that consumed no whole byte included).
     std::uint32_t Pack(void* output, const void* input, std::uint32_t& length);
 
     static constexpr std::uint32_t NotShorter = 0xFFFFFFFFu;
