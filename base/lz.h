@@ -101,9 +101,10 @@ protected:
     bool EndBlock(bool restart) override;
     bool PutCode(LzCode code) override;
 
-    // ORs the low n bits of value into the output at the bit position;
-    // fails when the output position reaches the output end. The output
-    // must be zero beforehand.
+    // ORs the low n bits of value into the output at the bit position and
+    // stores the further bytes; fails when the output position reaches the
+    // output end. The bits of the byte at the position from the bit
+    // position up must be zero beforehand; Pack and EndBlock see to it.
     bool PutBits(std::uint32_t value, unsigned n);
 
     std::uint8_t* outputStart = nullptr;
@@ -126,7 +127,9 @@ public:
     // `length` to the input bytes the block consumed (less than all when
     // the dictionary filled). Returns 0xFFFFFFFF, with `length` unchanged,
     // when the packed block would not be shorter than the input bytes it
-    // consumed (a block that consumed no whole byte included).
+    // consumed (a block that consumed no whole byte included). The bytes of
+    // output after the packed block are not part of the result: Pack
+    // leaves them as they were or uses them as scratch.
     std::uint32_t Pack(void* output, const void* input, std::uint32_t& length);
 
     static constexpr std::uint32_t NotShorter = 0xFFFFFFFFu;
@@ -215,6 +218,12 @@ private:
     std::uint32_t outputBytes = 0;
     std::uint64_t outputCapacity = 0;
     std::uint64_t symbolsWritten = 0;
+    // With 8-bit symbols, every string of the block lies in the output
+    // already: entry x holds the output offset of its string (low 32 bits)
+    // and its length (high 32 bits), so a code is expanded by a copy from
+    // earlier output instead of a walk down its prefix chain. Allocated by
+    // the constructor for b = 8 only.
+    std::unique_ptr<std::uint64_t[]> strings;
 };
 
 }  // namespace mvb

@@ -640,4 +640,34 @@ TEST(LzDerived, OverridesOfFurtherClassesAreCalled) {
     }
 }
 
+// A further class may go on after a full dictionary: the blocks follow
+// each other in the same output, each completed to its byte, over an
+// output buffer that held other bytes before.
+class ContinuingPacker : public mvb::LzPackBufVar {
+public:
+    using LzPackBufVar::LzPackBufVar;
+
+protected:
+    bool EndBlock(bool restart) override {
+        LzPackBufBase::EndBlock(restart);
+        return true;
+    }
+};
+
+TEST(LzDerived, PackerThatContinuesAfterAFullDictionaryWritesTheBlocksInARow) {
+    const Bytes input = WordData(20000, 8);
+    Bytes expected;
+    int blocks = 0;
+    for (std::size_t pos = 0; pos < input.size(); ++blocks) {
+        const RefBlock ref = RefEncode(Bytes(input.begin() + std::ptrdiff_t(pos), input.end()), 8, 8);
+        expected.insert(expected.end(), ref.bytes.begin(), ref.bytes.end());
+        pos += ref.symbols;
+    }
+    ASSERT_GT(blocks, 3);
+    ContinuingPacker packer(8, 8, kSystemSlots);
+    const PackResult r = PackAll(packer, input);
+    EXPECT_EQ(r.length, input.size());
+    EXPECT_EQ(r.packed, expected);
+}
+
 }  // namespace
