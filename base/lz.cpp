@@ -276,7 +276,107 @@ struct LzCodingLoops {
     template <class C>
     static void ExpandCodes(C& c);
     static void ExpandBytes(LzExpandBufVar& c);
+    static void PackBytes(LzPackBufVar& c);
 };
+
+// PackSymbols for 8-bit symbols and up to 4096 codes on an object of
+// exactly LzPackBufVar. A place of the pair table holds the prefix in bits
+// 20 to 31, the symbol in bits 12 to 19 and the entry's code in bits 0 to
+// 11; 0 marks a free place (no entry has code 0). Tokens gather in a 64-bit
+// accumulator and leave it a word at a time. The tokens, where the block
+// ends and the state Pack reads afterwards are those of PackSymbols.
+void LzCodingLoops::PackBytes(LzPackBufVar& c) {
+    const LzCode F = c.firstCode;
+    const LzCode T = c.tableSize;
+    std::uint32_t* const table = c.pairTable.get();
+    std::uint32_t* const placeOf = c.placeOf.get();
+    const std::uint32_t mask = 2 * T - 1;
+    const unsigned shift = 32 - (unsigned(__builtin_ctz(T)) + 1);  // 2T places
+    const std::uint8_t* const first = c.input;
+    const std::uint8_t* p = first;
+    const std::uint8_t* const last = first + c.inputBytes;
+    std::uint8_t* out = c.outputStart;
+    std::uint8_t* const outEnd = c.outputEnd;
+    std::uint64_t acc = 0;  // bits not yet stored, from bit 0
+    unsigned count = 0;
+    unsigned width = 1;
+    LzCode widthLimit = F + 2;
+    LzCode next = F;
+    bool full = false;  // the output has reached its end
+
+    // Stores the whole bytes of the accumulator (fewer than 8); reaching
+    // the output end ends the block unpacked, as PutBits does. Far from
+    // the end, one word store (little-endian, as both targets are) puts
+    // them; the bytes it writes beyond them are written again later.
+    const auto drain = [&]() __attribute__((always_inline)) {
+        if (outEnd - out >= 8) {
+            std::memcpy(out, &acc, 8);
+            const unsigned bytes = count >> 3;
+            out += bytes;
+            acc >>= 8 * bytes;
+            count &= 7;
+            return;
+        }
+        while (count >= 8) {
+            *out = std::uint8_t(acc);
+            acc >>= 8;
+            count -= 8;
+            if (++out == outEnd) {
+                full = true;
+                return;
+            }
+        }
+    };
+    const auto put = [&](LzCode code) __attribute__((always_inline)) {
+        if (code >= F) {
+            while (next > widthLimit) {
+                widthLimit = F + ((widthLimit - F) << 1);
+                ++width;
+            }
+            acc |= std::uint64_t(((code - F) << 1) | 1u) << count;
+            count += width + 1;
+        } else {
+            acc |= std::uint64_t(code << 1) << count;
+            count += 9;
+        }
+        if (count >= 32) drain();
+    };
+
+    if (p != last) {
+        LzCode match = *p++;
+        while (p != last) {
+            const std::uint32_t key = (match << 8) | *p;
+            std::uint32_t h = (key * 0x9E3779B1u) >> shift;
+            std::uint32_t place;
+            while ((place = table[h]) != 0 && (place >> 12) != key) h = (h + 1) & mask;
+            if (place != 0) {
+                match = place & 0xFFF;
+                ++p;
+                continue;
+            }
+            if (next == T) break;  // full: the symbol stays for the next block
+            table[h] = (key << 12) | next;
+            placeOf[next] = h;
+            put(match);
+            if (full) break;
+            ++next;
+            match = *p++;
+        }
+        if (!full) {
+            put(match);
+            if (!full && count != 0) {
+                count = (count + 7) & ~7u;  // the last byte, completed by zeros
+                drain();
+            }
+        }
+    }
+    for (LzCode x = F; x < next; ++x) table[placeOf[x]] = 0;
+
+    c.symbolsRead = std::uint64_t(p - first);
+    c.nextCode = next;
+    c.bitPos = 0;
+    c.outputPos = full ? outEnd : out;
+}
 
 namespace {
 
@@ -342,7 +442,7 @@ void LzCodingLoops::ExpandBytes(LzExpandBufVar& c) {
     // Loads the buffer to at least 56 bits, or to the end of the input.
     // A word load may leave bits of the next byte above the valid ones;
     // they are the same bits the next load puts there.
-    const auto refill = [&] {
+    const auto refill = [&]() __attribute__((always_inline)) {
         if (end - in >= 8) {
             std::uint64_t word;
             std::memcpy(&word, in, 8);
@@ -357,7 +457,7 @@ void LzCodingLoops::ExpandBytes(LzExpandBufVar& c) {
         }
     };
     // The next code, or false when the data end inside its token.
-    const auto next = [&](LzCode& code) {
+    const auto next = [&](LzCode& code) __attribute__((always_inline)) {
         if (count < 32) refill();
         if ((bits & 1) == 0) {
             if (count < 9) return false;
@@ -601,7 +701,13 @@ bool LzPackBufBase::PutCode(LzCode code) { return LzCodingLoops::PutCode(*this, 
 bool LzPackBufBase::PutBits(std::uint32_t value, unsigned n) { return LzCodingLoops::PutBits(*this, value, n); }
 
 LzPackBufVar::LzPackBufVar(std::int32_t symbolBits, std::int32_t tableParameter, std::int32_t slots)
-    : LzPackBufBase(symbolBits, tableParameter, slots) {}
+    : LzPackBufBase(symbolBits, tableParameter, slots) {
+    if (symbolBits == 8 && tableSize <= 4096) {
+        pairTable = AllocateTable<std::uint32_t>(2 * std::uint64_t(tableSize));
+        placeOf = AllocateTable<std::uint32_t>(tableSize);
+        std::fill_n(pairTable.get(), 2 * std::size_t(tableSize), 0u);
+    }
+}
 
 bool LzPackBufVar::EndBlock(bool restart) {
     LzPackBufBase::EndBlock(restart);
@@ -625,7 +731,9 @@ std::uint32_t LzPackBufVar::Pack(void* outputBuffer, const void* inputBuffer, st
     // offer would cost as much as the offer for every block.
     if (length != 0) *outputStart = 0;
 
-    if (typeid(*this) == typeid(LzPackBufVar)) {
+    if (typeid(*this) == typeid(LzPackBufVar) && pairTable) {
+        LzCodingLoops::PackBytes(*this);
+    } else if (typeid(*this) == typeid(LzPackBufVar)) {
         LzCodingLoops::PackSymbols(*this);
     } else {
         PackSymbols();

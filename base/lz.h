@@ -143,6 +143,14 @@ private:
     std::uint32_t inputBytes = 0;
     std::uint64_t inputSymbols = 0;
     std::uint64_t symbolsRead = 0;
+    // With 8-bit symbols and up to 4096 codes, Pack on an object of exactly
+    // this class finds entries through one open-addressed table of 2T
+    // places, each (prefix, symbol, code) in 32 bits, instead of the child
+    // slots; `placeOf` remembers the place of each entry, so a restart
+    // clears only the places taken. Allocated by the constructor for those
+    // parameters only.
+    std::unique_ptr<std::uint32_t[]> pairTable;
+    std::unique_ptr<std::uint32_t[]> placeOf;
 };
 
 // The expander's dictionary and decoding loop.
