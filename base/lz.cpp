@@ -358,8 +358,8 @@ void LzCodingLoops::PackBytes(LzPackBufVar& c) {
             table[h] = (key << 12) | next;
             placeOf[next] = h;
             put(match);
+            ++next;  // counted even when the output is full: its place is cleared
             if (full) break;
-            ++next;
             match = *p++;
         }
         if (!full) {

@@ -583,6 +583,24 @@ TEST(LzExpand, ObjectsServeManyCallsWithAFreshDictionary) {
     EXPECT_EQ(PackAll(packer, first).packed, a.packed);
 }
 
+// A block that runs out of output stops in the middle of defining an
+// entry; the next call must not find that entry.
+TEST(LzPack, BlockThatFilledItsOutputLeavesNothingForTheNextCall) {
+    std::mt19937 random(17);
+    for (int round = 0; round < 8; ++round) {
+        // 40 random bytes need 45 packed; twice, the repeat packs short.
+        Bytes noise(40);
+        for (auto& byte : noise) byte = std::uint8_t(random());
+        Bytes twice = noise;
+        twice.insert(twice.end(), noise.begin(), noise.end());
+        mvb::LzPackBufVar packer(8, kSystemTable, kSystemSlots);
+        ASSERT_EQ(PackAll(packer, noise).result, kNotShorter);
+        const PackResult r = PackAll(packer, twice);
+        ASSERT_NE(r.result, kNotShorter);
+        EXPECT_EQ(r.packed, RefEncode(twice, 8, kSystemTable).bytes) << "round " << round;
+    }
+}
+
 // Further classes: their overrides are called, and the stream is the same
 // as with the buffer classes themselves.
 class CountingPacker : public mvb::LzPackBufVar {
