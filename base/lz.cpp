@@ -380,6 +380,17 @@ void LzCodingLoops::PackBytes(LzPackBufVar& c) {
 
 namespace {
 
+// Copies n bytes (from one to two words W) as a word at each end; the
+// two words may overlap each other, never the source.
+template <typename W>
+inline void CopyEnds(std::uint8_t* dst, const std::uint8_t* src, std::uint32_t n) {
+    W head, tail;
+    std::memcpy(&head, src, sizeof(W));
+    std::memcpy(&tail, src + n - sizeof(W), sizeof(W));
+    std::memcpy(dst, &head, sizeof(W));
+    std::memcpy(dst + n - sizeof(W), &tail, sizeof(W));
+}
+
 // Copies n bytes from src to dst, which lies after src; when the two
 // overlap (dst - src < n) the copy runs forward, so it repeats the bytes
 // at src, as a copy of symbols one by one would.
@@ -392,17 +403,9 @@ inline void CopyForward(std::uint8_t* dst, const std::uint8_t* src, std::uint32_
             for (; i + 8 < n; i += 8) std::memcpy(dst + i, src + i, 8);
             std::memcpy(dst + n - 8, src + n - 8, 8);
         } else if (n >= 4) {
-            std::uint32_t head, tail;
-            std::memcpy(&head, src, 4);
-            std::memcpy(&tail, src + n - 4, 4);
-            std::memcpy(dst, &head, 4);
-            std::memcpy(dst + n - 4, &tail, 4);
+            CopyEnds<std::uint32_t>(dst, src, n);
         } else if (n >= 2) {
-            std::uint16_t head, tail;
-            std::memcpy(&head, src, 2);
-            std::memcpy(&tail, src + n - 2, 2);
-            std::memcpy(dst, &head, 2);
-            std::memcpy(dst + n - 2, &tail, 2);
+            CopyEnds<std::uint16_t>(dst, src, n);
         } else if (n == 1) {
             *dst = *src;
         }
