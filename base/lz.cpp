@@ -103,7 +103,9 @@ struct LzCodingLoops {
         return none;
     }
 
-    // ORs the low n bits of value into the output at the bit position.
+    // ORs the low n bits of value into the output at the bit position and
+    // stores the bytes after it; only the byte at the position must be
+    // clear beforehand above the bit position.
     static bool PutBits(LzPackBufBase& c, std::uint32_t value, unsigned n) {
         std::uint8_t* pos = c.outputPos;
         std::uint64_t v = std::uint64_t(value) << c.bitPos;
@@ -273,7 +275,257 @@ struct LzCodingLoops {
     static void PackSymbols(C& c);
     template <class C>
     static void ExpandCodes(C& c);
+    static void ExpandBytes(LzExpandBufVar& c);
+    static void PackBytes(LzPackBufVar& c);
 };
+
+// PackSymbols for 8-bit symbols and up to 4096 codes on an object of
+// exactly LzPackBufVar. A place of the pair table holds the prefix in bits
+// 20 to 31, the symbol in bits 12 to 19 and the entry's code in bits 0 to
+// 11; 0 marks a free place (no entry has code 0). Tokens gather in a 64-bit
+// accumulator and leave it a word at a time. The tokens, where the block
+// ends and the state Pack reads afterwards are those of PackSymbols.
+void LzCodingLoops::PackBytes(LzPackBufVar& c) {
+    const LzCode F = c.firstCode;
+    const LzCode T = c.tableSize;
+    std::uint32_t* const table = c.pairTable.get();
+    std::uint32_t* const placeOf = c.placeOf.get();
+    const std::uint32_t mask = 2 * T - 1;
+    const unsigned shift = 32 - (unsigned(__builtin_ctz(T)) + 1);  // 2T places
+    const std::uint8_t* const first = c.input;
+    const std::uint8_t* p = first;
+    const std::uint8_t* const last = first + c.inputBytes;
+    std::uint8_t* out = c.outputStart;
+    std::uint8_t* const outEnd = c.outputEnd;
+    std::uint64_t acc = 0;  // bits not yet stored, from bit 0
+    unsigned count = 0;
+    unsigned width = 1;
+    LzCode widthLimit = F + 2;
+    LzCode next = F;
+    bool full = false;  // the output has reached its end
+
+    // Stores the whole bytes of the accumulator (fewer than 8); reaching
+    // the output end ends the block unpacked, as PutBits does. Far from
+    // the end, one word store (little-endian, as both targets are) puts
+    // them; the bytes it writes beyond them are written again later.
+    const auto drain = [&]() __attribute__((always_inline)) {
+        if (outEnd - out >= 8) {
+            std::memcpy(out, &acc, 8);
+            const unsigned bytes = count >> 3;
+            out += bytes;
+            acc >>= 8 * bytes;
+            count &= 7;
+            return;
+        }
+        while (count >= 8) {
+            *out = std::uint8_t(acc);
+            acc >>= 8;
+            count -= 8;
+            if (++out == outEnd) {
+                full = true;
+                return;
+            }
+        }
+    };
+    const auto put = [&](LzCode code) __attribute__((always_inline)) {
+        if (code >= F) {
+            while (next > widthLimit) {
+                widthLimit = F + ((widthLimit - F) << 1);
+                ++width;
+            }
+            acc |= std::uint64_t(((code - F) << 1) | 1u) << count;
+            count += width + 1;
+        } else {
+            acc |= std::uint64_t(code << 1) << count;
+            count += 9;
+        }
+        if (count >= 32) drain();
+    };
+
+    if (p != last) {
+        LzCode match = *p++;
+        while (p != last) {
+            const std::uint32_t key = (match << 8) | *p;
+            std::uint32_t h = (key * 0x9E3779B1u) >> shift;
+            std::uint32_t place;
+            while ((place = table[h]) != 0 && (place >> 12) != key) h = (h + 1) & mask;
+            if (place != 0) {
+                match = place & 0xFFF;
+                ++p;
+                continue;
+            }
+            if (next == T) break;  // full: the symbol stays for the next block
+            table[h] = (key << 12) | next;
+            placeOf[next] = h;
+            put(match);
+            ++next;  // counted even when the output is full: its place is cleared
+            if (full) break;
+            match = *p++;
+        }
+        if (!full) {
+            put(match);
+            if (!full && count != 0) {
+                count = (count + 7) & ~7u;  // the last byte, completed by zeros
+                drain();
+            }
+        }
+    }
+    for (LzCode x = F; x < next; ++x) table[placeOf[x]] = 0;
+
+    c.symbolsRead = std::uint64_t(p - first);
+    c.nextCode = next;
+    c.bitPos = 0;
+    c.outputPos = full ? outEnd : out;
+}
+
+namespace {
+
+// Copies n bytes (from one to two words W) as a word at each end; the
+// two words may overlap each other, never the source.
+template <typename W>
+inline void CopyEnds(std::uint8_t* dst, const std::uint8_t* src, std::uint32_t n) {
+    W head, tail;
+    std::memcpy(&head, src, sizeof(W));
+    std::memcpy(&tail, src + n - sizeof(W), sizeof(W));
+    std::memcpy(dst, &head, sizeof(W));
+    std::memcpy(dst + n - sizeof(W), &tail, sizeof(W));
+}
+
+// Copies n bytes from src to dst, which lies after src; when the two
+// overlap (dst - src < n) the copy runs forward, so it repeats the bytes
+// at src, as a copy of symbols one by one would.
+inline void CopyForward(std::uint8_t* dst, const std::uint8_t* src, std::uint32_t n) {
+    const std::size_t distance = std::size_t(dst - src);
+    if (distance >= n) {
+        // Apart: whole words, the last ones overlapping each other.
+        if (n >= 8) {
+            std::uint32_t i = 0;
+            for (; i + 8 < n; i += 8) std::memcpy(dst + i, src + i, 8);
+            std::memcpy(dst + n - 8, src + n - 8, 8);
+        } else if (n >= 4) {
+            CopyEnds<std::uint32_t>(dst, src, n);
+        } else if (n >= 2) {
+            CopyEnds<std::uint16_t>(dst, src, n);
+        } else if (n == 1) {
+            *dst = *src;
+        }
+        return;
+    }
+    std::uint32_t i = 0;
+    if (distance >= 8) {
+        for (; i + 8 <= n; i += 8) std::memcpy(dst + i, src + i, 8);
+    }
+    for (; i < n; ++i) dst[i] = src[i];
+}
+
+}  // namespace
+
+// The decoding loop of ExpandCodes for 8-bit symbols on an object of
+// exactly LzExpandBufVar. Entry D of the dictionary is the string of the
+// previous token followed by the first symbol of the current one; both lie
+// side by side in the output, so the entry is recorded as the place and
+// length of that output, and a reference is expanded by copying it. Codes,
+// errors and where the expansion stops are those of ExpandCodes.
+void LzCodingLoops::ExpandBytes(LzExpandBufVar& c) {
+    c.LzExpandBufVar::Restart();
+    const LzCode F = c.firstCode;
+    const LzCode T = c.tableSize;
+    std::uint64_t* const strings = c.strings.get();
+    std::uint8_t* const out = c.output;
+    const std::uint32_t capacity = c.outputBytes;
+    const std::uint8_t* in = c.inputPos;
+    const std::uint8_t* const end = c.inputEnd;
+    std::uint64_t bits = 0;  // the next bits of the input, from bit 0
+    unsigned count = 0;      // how many of them are valid
+    unsigned width = 1;      // index width of a reference
+    LzCode widthLimit = F + 2;
+    LzCode D = F;
+    std::uint32_t written = 0;
+
+    // Loads the buffer to at least 56 bits, or to the end of the input.
+    // A word load may leave bits of the next byte above the valid ones;
+    // they are the same bits the next load puts there.
+    const auto refill = [&]() __attribute__((always_inline)) {
+        if (end - in >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, in, 8);
+            bits |= word << count;
+            in += (63 - count) >> 3;
+            count |= 56;
+        } else {
+            while (count <= 56 && in != end) {
+                bits |= std::uint64_t(*in++) << count;
+                count += 8;
+            }
+        }
+    };
+    // The next code, or false when the data end inside its token.
+    const auto next = [&](LzCode& code) __attribute__((always_inline)) {
+        if (count < 32) refill();
+        if ((bits & 1) == 0) {
+            if (count < 9) return false;
+            code = LzCode((bits >> 1) & 0xFF);
+            bits >>= 9;
+            count -= 9;
+            return true;
+        }
+        while (D >= widthLimit) {
+            widthLimit = F + ((widthLimit - F) << 1);
+            ++width;
+        }
+        if (count < width + 1) return false;
+        code = F + LzCode((bits >> 1) & ((std::uint64_t(1) << width) - 1));
+        bits >>= width + 1;
+        count -= width + 1;
+        return true;
+    };
+    const auto finish = [&] {
+        c.symbolsWritten = written;
+        c.inputPos = in;
+    };
+
+    LzCode code;
+    if (!next(code)) return finish();
+    if (code >= D) ThrowCorruptData(code, D);
+    if (written == capacity) return finish();
+    out[written++] = std::uint8_t(code);
+    std::uint32_t previousStart = 0, previousLength = 1;
+
+    while (next(code)) {
+        if (code > D || code >= T) {
+            finish();
+            ThrowCorruptData(code, D);
+        }
+        const std::uint32_t room = capacity - written;
+        std::uint32_t length = 1;
+        if (code < F) {
+            if (room == 0) break;
+            out[written] = std::uint8_t(code);
+        } else {
+            std::uint32_t start;
+            if (code < D) {
+                start = std::uint32_t(strings[code]);
+                length = std::uint32_t(strings[code] >> 32);
+            } else {
+                // The entry being defined: the previous string and its own
+                // first symbol.
+                start = previousStart;
+                length = previousLength + 1;
+            }
+            if (length > room) {
+                CopyForward(out + written, out + start, room);
+                written = capacity;
+                break;
+            }
+            CopyForward(out + written, out + start, length);
+        }
+        if (D < T) strings[D++] = (std::uint64_t(previousLength + 1) << 32) | previousStart;
+        previousStart = written;
+        previousLength = length;
+        written += length;
+    }
+    finish();
+}
 
 template <class C>
 void LzCodingLoops::PackSymbols(C& c) {
@@ -440,7 +692,10 @@ void LzPackBufBase::Restart(bool again) {
 
 bool LzPackBufBase::EndBlock(bool restart) {
     LzPack::EndBlock(restart);
-    if (bitPos != 0 && outputPos < outputEnd) ++outputPos;
+    if (bitPos != 0 && outputPos < outputEnd) {
+        // A packer that goes on writes its next block from this byte.
+        if (++outputPos < outputEnd) *outputPos = 0;
+    }
     return true;
 }
 
@@ -449,7 +704,13 @@ bool LzPackBufBase::PutCode(LzCode code) { return LzCodingLoops::PutCode(*this, 
 bool LzPackBufBase::PutBits(std::uint32_t value, unsigned n) { return LzCodingLoops::PutBits(*this, value, n); }
 
 LzPackBufVar::LzPackBufVar(std::int32_t symbolBits, std::int32_t tableParameter, std::int32_t slots)
-    : LzPackBufBase(symbolBits, tableParameter, slots) {}
+    : LzPackBufBase(symbolBits, tableParameter, slots) {
+    if (symbolBits == 8 && tableSize <= 4096) {
+        pairTable = AllocateTable<std::uint32_t>(2 * std::uint64_t(tableSize));
+        placeOf = AllocateTable<std::uint32_t>(tableSize);
+        std::fill_n(pairTable.get(), 2 * std::size_t(tableSize), 0u);
+    }
+}
 
 bool LzPackBufVar::EndBlock(bool restart) {
     LzPackBufBase::EndBlock(restart);
@@ -468,17 +729,27 @@ std::uint32_t LzPackBufVar::Pack(void* outputBuffer, const void* inputBuffer, st
 
     outputStart = outputPos = static_cast<std::uint8_t*>(outputBuffer);
     outputEnd = outputStart + length;
-    if (length != 0) std::memset(outputStart, 0, length);
+    // PutBits stores every byte it moves onto and ORs only into the byte at
+    // the position, so only that byte has to be clear: clearing the whole
+    // offer would cost as much as the offer for every block.
+    if (length != 0) *outputStart = 0;
 
-    if (typeid(*this) == typeid(LzPackBufVar)) {
+    if (typeid(*this) == typeid(LzPackBufVar) && pairTable) {
+        LzCodingLoops::PackBytes(*this);
+    } else if (typeid(*this) == typeid(LzPackBufVar)) {
         LzCodingLoops::PackSymbols(*this);
     } else {
         PackSymbols();
     }
 
-    if (outputPos >= outputEnd) return NotShorter;
-    length = std::uint32_t(b * symbolsRead / 8);
-    return std::uint32_t(outputPos - outputStart);
+    // The block counts only when it is shorter than the bytes it consumed:
+    // a dictionary that fills early may end it before a whole byte is read,
+    // or after it has grown past its input.
+    const std::uint32_t consumed = std::uint32_t(b * symbolsRead / 8);
+    const std::uint32_t packed = std::uint32_t(outputPos - outputStart);
+    if (outputPos >= outputEnd || packed >= consumed) return NotShorter;
+    length = consumed;
+    return packed;
 }
 
 // --- expander -----------------------------------------------------------------
@@ -517,7 +788,9 @@ LzExpandBufBase::LzExpandBufBase(std::int32_t symbolBits, std::int32_t tablePara
     : LzExpand(symbolBits, tableParameter) {}
 
 LzExpandBufVar::LzExpandBufVar(std::int32_t symbolBits, std::int32_t tableParameter)
-    : LzExpandBufBase(symbolBits, tableParameter) {}
+    : LzExpandBufBase(symbolBits, tableParameter) {
+    if (symbolBits == 8) strings = AllocateTable<std::uint64_t>(tableSize);
+}
 
 void LzExpandBufVar::Restart() {
     LzExpand::Restart();
@@ -541,7 +814,9 @@ std::uint32_t LzExpandBufVar::Expand(void* outputBuffer, std::uint32_t outputSiz
     inputPos = static_cast<const std::uint8_t*>(input);
     inputEnd = inputPos + inputSize;
 
-    if (typeid(*this) == typeid(LzExpandBufVar)) {
+    if (typeid(*this) == typeid(LzExpandBufVar) && symbolBits == 8) {
+        LzCodingLoops::ExpandBytes(*this);
+    } else if (typeid(*this) == typeid(LzExpandBufVar)) {
         LzCodingLoops::ExpandCodes(*this);
     } else {
         ExpandCodes();

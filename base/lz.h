@@ -101,9 +101,10 @@ protected:
     bool EndBlock(bool restart) override;
     bool PutCode(LzCode code) override;
 
-    // ORs the low n bits of value into the output at the bit position;
-    // fails when the output position reaches the output end. The output
-    // must be zero beforehand.
+    // ORs the low n bits of value into the output at the bit position and
+    // stores the further bytes; fails when the output position reaches the
+    // output end. The bits of the byte at the position from the bit
+    // position up must be zero beforehand; Pack and EndBlock see to it.
     bool PutBits(std::uint32_t value, unsigned n);
 
     std::uint8_t* outputStart = nullptr;
@@ -125,7 +126,10 @@ public:
     // for `length` bytes. Returns the number of packed bytes and sets
     // `length` to the input bytes the block consumed (less than all when
     // the dictionary filled). Returns 0xFFFFFFFF, with `length` unchanged,
-    // when the packed block would not be shorter than the input.
+    // when the packed block would not be shorter than the input bytes it
+    // consumed (a block that consumed no whole byte included). The bytes of
+    // output after the packed block are not part of the result: Pack
+    // leaves them as they were or uses them as scratch.
     std::uint32_t Pack(void* output, const void* input, std::uint32_t& length);
 
     static constexpr std::uint32_t NotShorter = 0xFFFFFFFFu;
@@ -139,6 +143,14 @@ private:
     std::uint32_t inputBytes = 0;
     std::uint64_t inputSymbols = 0;
     std::uint64_t symbolsRead = 0;
+    // With 8-bit symbols and up to 4096 codes, Pack on an object of exactly
+    // this class finds entries through one open-addressed table of 2T
+    // places, each (prefix, symbol, code) in 32 bits, instead of the child
+    // slots; `placeOf` remembers the place of each entry, so a restart
+    // clears only the places taken. Allocated by the constructor for those
+    // parameters only.
+    std::unique_ptr<std::uint32_t[]> pairTable;
+    std::unique_ptr<std::uint32_t[]> placeOf;
 };
 
 // The expander's dictionary and decoding loop.
@@ -214,6 +226,12 @@ private:
     std::uint32_t outputBytes = 0;
     std::uint64_t outputCapacity = 0;
     std::uint64_t symbolsWritten = 0;
+    // With 8-bit symbols, every string of the block lies in the output
+    // already: entry x holds the output offset of its string (low 32 bits)
+    // and its length (high 32 bits), so a code is expanded by a copy from
+    // earlier output instead of a walk down its prefix chain. Allocated by
+    // the constructor for b = 8 only.
+    std::unique_ptr<std::uint64_t[]> strings;
 };
 
 }  // namespace mvb

@@ -1,13 +1,23 @@
-// Speed of the LZ codec against the system's compress program on the same
-// data: 4 MiB of text and 4 MiB of machine code, packed in blocks of up to
-// 4096 codes (8-bit symbols, three child slots per code) and expanded back.
-// compress runs as a child process on a file and is timed by the wall
-// clock, start-up included. Every benchmark reports the plain bytes per
-// second as "MB=<n>/s" (MB of 10^6 bytes) and the ratio packed / plain.
-#include <benchmark/benchmark.h>
-
+// The LZ codec beside the system's compress (Debian package ncompress), the
+// way a program pays for it: both sides are whole processes that read the
+// same file from the page cache on standard input and write a file on
+// standard output. Ours is lz_file (8-bit symbols, t = 11, three slots;
+// see lz_file.cpp), the peer `compress -c` and `compress -dc` with their
+// defaults. Rows: text, machine code and random bytes of 1 and 64 MiB,
+// packed and expanded. Every round runs every pair once, the order within
+// a pair alternating, so a drift of the machine's speed hits both sides.
+//
+// A second table times Pack in memory over the same text offered in one
+// call of 1, 4, 16 or 64 MiB, beside offers of 128 KiB, in MB/s.
+//
+// Prints, per row, the median and the range (min to max) of the wall-clock
+// milliseconds of each side, the median of the pair ratios ours / peer with
+// their range, and each side's packed size / plain size.
+//
+//   lz_bench [--rounds N] [--max-mib 1|64]
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +33,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/lz.h"
@@ -31,19 +42,11 @@ extern char** environ;
 
 namespace {
 
+namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::size_t kDataSize = 4 << 20;
-constexpr int kSymbolBits = 8;
-constexpr int kTableParameter = 11;  // 4096 codes
-constexpr int kSlots = 3;
-// Input offered to one Pack call. Pack clears as many output bytes as it is
-// offered, so the offer is kept well above what one 4096-code block takes
-// but far below the whole data.
-constexpr std::uint32_t kOffer = 128 << 10;
-
 // Text: lines of words from a vocabulary with a skewed (Zipf-like) choice.
-Bytes MakeText() {
+Bytes MakeText(std::size_t size) {
     static const char* const vocabulary[] = {
         "the", "of", "and", "to", "a", "in", "is", "key", "port", "server", "that", "for", "it", "with",
         "as", "was", "on", "box", "entry", "memory", "handle", "runtime", "network", "cluster", "user",
@@ -56,9 +59,9 @@ Bytes MakeText() {
     std::mt19937 random(42);
     std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
     Bytes text;
-    text.reserve(kDataSize);
+    text.reserve(size + 64);
     std::size_t lineLength = 0;
-    while (text.size() < kDataSize) {
+    while (text.size() < size) {
         const char* word = vocabulary[pick(random)];
         text.insert(text.end(), word, word + std::strlen(word));
         lineLength += std::strlen(word) + 1;
@@ -75,190 +78,234 @@ Bytes MakeText() {
             text.push_back(' ');
         }
     }
-    text.resize(kDataSize);
+    text.resize(size);
     return text;
 }
 
-// Binary: this program's own machine code and data, repeated as needed.
-Bytes MakeBinary() {
-    std::ifstream file("/proc/self/exe", std::ios::binary);
-    const Bytes image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+Bytes ReadWhole(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Machine code: the codec's own filter program and this one, repeated.
+Bytes MakeCode(std::size_t size, const fs::path& dir) {
+    Bytes image = ReadWhole(dir / "lz_file");
+    const Bytes self = ReadWhole("/proc/self/exe");
+    image.insert(image.end(), self.begin(), self.end());
     if (image.empty()) {
-        std::fprintf(stderr, "cannot read the program image\n");
+        std::fprintf(stderr, "lz_bench: cannot read the program images\n");
         std::exit(1);
     }
     Bytes data;
-    data.reserve(kDataSize);
-    while (data.size() < kDataSize) {
-        data.insert(data.end(), image.begin(), image.begin() + std::ptrdiff_t(std::min(image.size(), kDataSize - data.size())));
+    data.reserve(size);
+    while (data.size() < size) {
+        data.insert(data.end(), image.begin(), image.begin() + std::ptrdiff_t(std::min(image.size(), size - data.size())));
     }
     return data;
 }
 
-const Bytes& Data(int kind) {
-    static const Bytes text = MakeText();
-    static const Bytes binary = MakeBinary();
-    return kind == 0 ? text : binary;
+Bytes MakeRandom(std::size_t size) {
+    std::mt19937_64 random(7);
+    Bytes data(size);
+    for (std::size_t i = 0; i < size; i += 8) {
+        const std::uint64_t word = random();
+        std::memcpy(data.data() + i, &word, std::min<std::size_t>(8, size - i));
+    }
+    return data;
 }
 
-// One packed block: its bytes in the packed stream, or stored as it is.
-struct Block {
-    std::uint32_t plain;   // input bytes the block covers
-    std::uint32_t packed;  // packed bytes; plain when stored
-    bool stored;
-};
-
-struct Packed {
-    Bytes bytes;
-    std::vector<Block> blocks;
-};
-
-Packed PackAll(mvb::LzPackBufVar& packer, const Bytes& input, Bytes& scratch) {
-    Packed out;
-    out.bytes.reserve(input.size());
-    std::size_t pos = 0;
-    while (pos < input.size()) {
-        std::uint32_t length = std::uint32_t(std::min<std::size_t>(kOffer, input.size() - pos));
-        const std::uint32_t result = packer.Pack(scratch.data(), input.data() + pos, length);
-        if (result == mvb::LzPackBufVar::NotShorter) {
-            out.bytes.insert(out.bytes.end(), input.begin() + std::ptrdiff_t(pos),
-                             input.begin() + std::ptrdiff_t(pos + length));
-            out.blocks.push_back({length, length, true});
-        } else {
-            out.bytes.insert(out.bytes.end(), scratch.begin(), scratch.begin() + result);
-            out.blocks.push_back({length, result, false});
-        }
-        pos += length;
-    }
-    return out;
-}
-
-void ExpandAll(mvb::LzExpandBufVar& expander, const Packed& packed, Bytes& output) {
-    std::size_t in = 0, out = 0;
-    for (const Block& block : packed.blocks) {
-        if (block.stored) {
-            std::memcpy(output.data() + out, packed.bytes.data() + in, block.plain);
-        } else {
-            expander.Expand(output.data() + out, block.plain, packed.bytes.data() + in, block.packed);
-        }
-        in += block.packed;
-        out += block.plain;
-    }
-}
-
-void Report(benchmark::State& state, std::size_t plain, std::size_t packed) {
-    state.counters["MB"] = benchmark::Counter(double(plain) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["ratio"] = double(packed) / double(plain);
-}
-
-void BM_LzPack(benchmark::State& state, int kind) {
-    const Bytes& input = Data(kind);
-    mvb::LzPackBufVar packer(kSymbolBits, kTableParameter, kSlots);
-    Bytes scratch(kOffer);
-    Packed packed;
-    for (auto _ : state) {
-        packed = PackAll(packer, input, scratch);
-        benchmark::DoNotOptimize(packed.bytes.data());
-    }
-    Report(state, input.size(), packed.bytes.size());
-}
-
-void BM_LzExpand(benchmark::State& state, int kind) {
-    const Bytes& input = Data(kind);
-    mvb::LzPackBufVar packer(kSymbolBits, kTableParameter, kSlots);
-    mvb::LzExpandBufVar expander(kSymbolBits, kTableParameter);
-    Bytes scratch(kOffer);
-    const Packed packed = PackAll(packer, input, scratch);
-    Bytes output(input.size());
-    ExpandAll(expander, packed, output);
-    if (output != input) {
-        state.SkipWithError("the expanded data differ from the input");
-        return;
-    }
-    for (auto _ : state) {
-        ExpandAll(expander, packed, output);
-        benchmark::DoNotOptimize(output.data());
-    }
-    Report(state, input.size(), packed.bytes.size());
-}
-
-// --- compress as a child process --------------------------------------------
-
-struct TempFile {
-    TempFile() {
-        std::string name = (std::filesystem::temp_directory_path() / "lz_bench_XXXXXX").string();
-        const int fd = mkstemp(name.data());
-        if (fd < 0) std::abort();
-        close(fd);
-        path = name;
-    }
-    ~TempFile() { unlink(path.c_str()); }
-    std::string path;
-};
-
-void WriteFile(const std::string& path, const Bytes& data) {
+void WriteWhole(const fs::path& path, const Bytes& data) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
 }
 
-std::size_t FileSize(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 ? std::size_t(st.st_size) : 0;
-}
-
-// Runs compress with the given options, stdin and stdout redirected to
-// files; returns the wall-clock seconds, or a negative value on failure.
-double RunCompress(const char* options, const std::string& in, const std::string& out) {
+// Runs a program with standard input and output redirected to files;
+// returns the wall-clock milliseconds, or a negative value on failure.
+double Run(const std::vector<std::string>& args, const fs::path& in, const fs::path& out) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    char program[] = "compress";
-    std::string opts = options;
-    char* argv[] = {program, opts.data(), nullptr};
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
     int status = 0;
-    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status)) return -1;
+    // compress exits with 2 when its output is not smaller, after writing it.
+    const int code = WEXITSTATUS(status);
+    if (code != 0 && !(code == 2 && args[0] == "compress")) return -1;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_Compress(benchmark::State& state, int kind, bool expand) {
-    const char* const options = expand ? "-dc" : "-c";
-    const Bytes& input = Data(kind);
-    TempFile plain, packed, restored;
-    WriteFile(plain.path, input);
-    if (RunCompress("-c", plain.path, packed.path) < 0) {
-        state.SkipWithError("compress is not available");
-        return;
-    }
-    for (auto _ : state) {
-        const double seconds = expand ? RunCompress(options, packed.path, restored.path)
-                                      : RunCompress(options, plain.path, packed.path);
-        if (seconds < 0) {
-            state.SkipWithError("compress failed");
-            return;
-        }
-        state.SetIterationTime(seconds);
-    }
-    if (expand && FileSize(restored.path) != input.size()) state.SkipWithError("compress -d gave other data");
-    Report(state, input.size(), FileSize(packed.path));
+struct Spread {
+    double median, min, max;
+};
+
+Spread Summary(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    return {median, v.front(), v.back()};
 }
 
-void BM_CompressPack(benchmark::State& state, int kind) { BM_Compress(state, kind, false); }
-void BM_CompressExpand(benchmark::State& state, int kind) { BM_Compress(state, kind, true); }
+struct Pair {
+    std::string name;
+    std::vector<std::string> ours, peer;
+    fs::path oursIn, peerIn, oursOut, peerOut;
+    double oursRatio = 0, peerRatio = 0;  // packed / plain
+    std::vector<double> oursMs, peerMs, ratios;
+};
+
+std::string Format(const Spread& s, int decimals) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.*f (%.*f-%.*f)", decimals, s.median, decimals, s.min, decimals, s.max);
+    return text;
+}
+
+[[noreturn]] void Die(const std::string& what) {
+    std::fprintf(stderr, "lz_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// Pack of a whole buffer, `offer` bytes (or the rest) per call; returns
+// the packed bytes.
+std::size_t PackInMemory(mvb::LzPackBufVar& packer, const Bytes& input, std::size_t offer, Bytes& scratch) {
+    std::size_t pos = 0, packed = 0;
+    while (pos < input.size()) {
+        std::uint32_t length = std::uint32_t(std::min(offer, input.size() - pos));
+        const std::uint32_t result = packer.Pack(scratch.data(), input.data() + pos, length);
+        packed += result == mvb::LzPackBufVar::NotShorter ? length : result;
+        pos += length;
+    }
+    return packed;
+}
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_LzPack, text, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_CompressPack, text, 0)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(BM_LzExpand, text, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_CompressExpand, text, 0)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(BM_LzPack, binary, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_CompressPack, binary, 1)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(BM_LzExpand, binary, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_CompressExpand, binary, 1)->Unit(benchmark::kMillisecond)->UseManualTime();
+int main(int argc, char** argv) {
+    int rounds = 7;
+    std::size_t maxMiB = 64;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--max-mib") == 0) maxMiB = std::size_t(std::max(1, std::atoi(argv[i + 1])));
+    }
+    const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
+    const std::string lzFile = (bin / "lz_file").string();
+    const fs::path dir = fs::temp_directory_path() / ("lz_bench." + std::to_string(getpid()));
+    fs::create_directories(dir);
 
-BENCHMARK_MAIN();
+    struct Kind {
+        const char* name;
+        Bytes (*make)(std::size_t, const fs::path&);
+    };
+    const Kind kinds[] = {
+        {"text", [](std::size_t n, const fs::path&) { return MakeText(n); }},
+        {"machine code", MakeCode},
+        {"random", [](std::size_t n, const fs::path&) { return MakeRandom(n); }},
+    };
+    std::vector<Pair> pairs;
+    for (std::size_t mib : {std::size_t(1), std::size_t(64)}) {
+        if (mib > maxMiB) continue;
+        for (const Kind& kind : kinds) {
+            const std::string stem = std::string(kind.name) + " " + std::to_string(mib) + " MiB";
+            const fs::path base = dir / (std::to_string(pairs.size()));
+            const Bytes data = kind.make(mib << 20, bin);
+            const fs::path plain = base.string() + ".plain", lz = base.string() + ".lz", z = base.string() + ".Z";
+            WriteWhole(plain, data);
+            // Both packed forms, and a check that each comes back whole.
+            if (Run({lzFile, "-c"}, plain, lz) < 0) Die("lz_file -c failed");
+            if (Run({"compress", "-c"}, plain, z) < 0) {
+                Die("compress failed; it is in the Debian package ncompress (apt-get install ncompress)");
+            }
+            const fs::path back = base.string() + ".back";
+            if (Run({lzFile, "-d"}, lz, back) < 0 || ReadWhole(back) != data) Die("lz_file -d gave other data");
+            if (Run({"compress", "-dc"}, z, back) < 0 || ReadWhole(back) != data) Die("compress -dc gave other data");
+            const double oursRatio = double(fs::file_size(lz)) / double(data.size());
+            const double peerRatio = double(fs::file_size(z)) / double(data.size());
+
+            const auto add = [&](const char* op, std::vector<std::string> ours, std::vector<std::string> peer,
+                                 const fs::path& oursIn, const fs::path& peerIn) {
+                Pair p;
+                p.name = op + (" " + stem);
+                p.ours = std::move(ours);
+                p.peer = std::move(peer);
+                p.oursIn = oursIn;
+                p.peerIn = peerIn;
+                p.oursOut = base.string() + "." + op + ".ours";
+                p.peerOut = base.string() + "." + op + ".peer";
+                p.oursRatio = oursRatio;
+                p.peerRatio = peerRatio;
+                pairs.push_back(std::move(p));
+            };
+            add("pack", {lzFile, "-c"}, {"compress", "-c"}, plain, plain);
+            add("expand", {lzFile, "-d"}, {"compress", "-dc"}, lz, z);
+        }
+    }
+
+    // The offers of one Pack call, over text in memory.
+    const std::size_t offerSizes[] = {1, 4, 16, 64};
+    struct Offer {
+        std::size_t mib;
+        Bytes text;
+        std::vector<double> whole, small;  // MB/s
+    };
+    std::vector<Offer> offers;
+    for (std::size_t mib : offerSizes) {
+        if (mib <= maxMiB) offers.push_back({mib, MakeText(mib << 20), {}, {}});
+    }
+    mvb::LzPackBufVar packer(8, 11, 3);
+    Bytes scratch(offers.empty() ? 0 : offers.back().text.size());
+
+    for (int round = 0; round < rounds; ++round) {
+        for (Pair& p : pairs) {
+            double ours = 0, peer = 0;
+            for (int side = 0; side < 2; ++side) {
+                if ((side == 0) == (round % 2 == 0)) {
+                    ours = Run(p.ours, p.oursIn, p.oursOut);
+                } else {
+                    peer = Run(p.peer, p.peerIn, p.peerOut);
+                }
+            }
+            if (ours < 0 || peer < 0) Die(p.name + ": a run failed");
+            p.oursMs.push_back(ours);
+            p.peerMs.push_back(peer);
+            p.ratios.push_back(ours / peer);
+        }
+        for (Offer& o : offers) {
+            for (int side = 0; side < 2; ++side) {
+                const bool whole = (side == 0) == (round % 2 == 0);
+                const auto start = std::chrono::steady_clock::now();
+                PackInMemory(packer, o.text, whole ? o.text.size() : std::size_t(128) << 10, scratch);
+                const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                (whole ? o.whole : o.small).push_back(double(o.text.size()) / 1e6 / s);
+            }
+        }
+        std::fprintf(stderr, "round %d of %d done\n", round + 1, rounds);
+    }
+
+    std::printf("Whole processes, %d rounds: wall ms, median (min-max); ours / peer, median of the pairs (min-max)\n\n",
+                rounds);
+    std::printf("| row | ours ms | compress ms | ours / compress | size ours | size compress |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|\n");
+    for (const Pair& p : pairs) {
+        std::printf("| %s | %s | %s | %s | %.3f | %.3f |\n", p.name.c_str(), Format(Summary(p.oursMs), 1).c_str(),
+                    Format(Summary(p.peerMs), 1).c_str(), Format(Summary(p.ratios), 2).c_str(), p.oursRatio,
+                    p.peerRatio);
+    }
+    if (!offers.empty()) {
+        std::printf("\nPack in memory, text, MB/s median (min-max)\n\n");
+        std::printf("| offer | whole in one call | 128 KiB per call |\n|---|---:|---:|\n");
+        for (const Offer& o : offers) {
+            std::printf("| %zu MiB | %s | %s |\n", o.mib, Format(Summary(o.whole), 0).c_str(),
+                        Format(Summary(o.small), 0).c_str());
+        }
+    }
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    return 0;
+}

@@ -133,6 +133,19 @@ Bytes ExpandTo(mvb::LzExpandBufVar& expander, const Bytes& packed, std::size_t s
     return output;
 }
 
+// Text-like data: words from a small vocabulary, so blocks compress.
+Bytes WordData(std::size_t size, std::uint32_t seed) {
+    static const char* const words[] = {"alpha ", "beta ", "gamma ", "delta ", "key ", "box ",
+                                        "port ", "server ", "entry ", "memory ", "\n", "0123 "};
+    std::mt19937 random(seed);
+    Bytes data;
+    while (data.size() < size) {
+        const char* w = words[random() % (sizeof words / sizeof *words)];
+        while (*w && data.size() < size) data.push_back(std::uint8_t(*w++));
+    }
+    return data;
+}
+
 // --- bit fields ---------------------------------------------------------------
 
 TEST(LzBitField, ReadsAndWritesFieldsWithinAndAcrossWords) {
@@ -221,6 +234,41 @@ TEST(LzPack, BlockNotShorterThanItsInputIsRejected) {
     EXPECT_EQ(RefEncode(FromText("AABACAA"), 8, kSystemTable).bytes.size(), 7u);
 }
 
+// A block counts as packed only when it is shorter than the input it
+// consumed, not merely shorter than the whole offer: a dictionary that
+// fills early can end a block that took no whole byte, or that grew.
+TEST(LzPack, BlockNotShorterThanWhatItConsumedIsRejected) {
+    struct Case {
+        std::string name;
+        unsigned b;
+        int t;
+        Bytes input;
+    };
+    std::vector<Case> cases;
+    // t = b - 1: the table holds the literals only, so the first unmatched
+    // symbol ends the block after one token, before a whole byte is read.
+    for (unsigned b = 1; b < 8; ++b) cases.push_back({"literals only, b=" + std::to_string(b), b, int(b) - 1, WordData(64, b)});
+    // Two entries: three tokens of two bits read three bits.
+    cases.push_back({"b=1 t=1", 1, 1, WordData(64, 1)});
+    // Random bytes: the first full block is longer than the bytes it took,
+    // while still shorter than the whole offer.
+    Bytes noise(70000);
+    std::mt19937 random(15);
+    for (auto& byte : noise) byte = std::uint8_t(random());
+    cases.push_back({"random bytes", 8, kSystemTable, noise});
+
+    for (const Case& c : cases) {
+        const RefBlock ref = RefEncode(c.input, c.b, c.t);
+        const std::uint64_t consumed = ref.symbols * c.b / 8;
+        ASSERT_LT(consumed, c.input.size()) << c.name << ": the block must end early";
+        ASSERT_GE(ref.bytes.size(), consumed) << c.name;
+        mvb::LzPackBufVar packer(int(c.b), c.t, kSystemSlots);
+        const PackResult r = PackAll(packer, c.input);
+        EXPECT_EQ(r.result, kNotShorter) << c.name << ": " << r.result << " bytes for " << r.length;
+        EXPECT_EQ(r.length, c.input.size()) << c.name << ": length must stay unchanged";
+    }
+}
+
 // Token k is a reference to the first entry (index 0); the tokens before it
 // are literals or references, so the width is seen to follow the position
 // of the token alone.
@@ -285,19 +333,6 @@ TEST(LzPack, ReferenceToTheEntryBeingDefined) {
     EXPECT_EQ(ExpandTo(expander, stream.bytes, 4), FromText("ABBB"));
 }
 
-// Text-like data: words from a small vocabulary, so blocks compress.
-Bytes WordData(std::size_t size, std::uint32_t seed) {
-    static const char* const words[] = {"alpha ", "beta ", "gamma ", "delta ", "key ", "box ",
-                                        "port ", "server ", "entry ", "memory ", "\n", "0123 "};
-    std::mt19937 random(seed);
-    Bytes data;
-    while (data.size() < size) {
-        const char* w = words[random() % (sizeof words / sizeof *words)];
-        while (*w && data.size() < size) data.push_back(std::uint8_t(*w++));
-    }
-    return data;
-}
-
 // Packs and expands block after block, checking each block against the
 // reference encoder; returns the number of blocks.
 int RoundTripInBlocks(const Bytes& input, unsigned b, int t, int slots) {
@@ -310,8 +345,11 @@ int RoundTripInBlocks(const Bytes& input, unsigned b, int t, int slots) {
         const Bytes rest(input.begin() + std::ptrdiff_t(pos), input.end());
         const RefBlock ref = RefEncode(rest, b, t);
         const PackResult r = PackAll(packer, rest);
-        if (ref.bytes.size() >= rest.size()) {
-            EXPECT_EQ(r.result, kNotShorter);
+        // A block that is not shorter than what it consumed is refused;
+        // the caller keeps the rest as it is.
+        const std::uint64_t consumed = ref.symbols * b / 8;
+        if (consumed == 0 || ref.bytes.size() >= consumed) {
+            EXPECT_EQ(r.result, kNotShorter) << "block " << blocks << " at byte " << pos;
             EXPECT_EQ(r.length, rest.size());
             restored.insert(restored.end(), rest.begin(), rest.end());  // stored as it is
             break;
@@ -337,11 +375,18 @@ TEST(LzPack, FullDictionaryEndsTheBlockAndTheRestPacksInFurtherBlocks) {
     struct Case {
         unsigned b;
         int t;
-        std::size_t size;
+        Bytes input;
     };
-    for (const Case& c : {Case{8, 8, 6000}, Case{8, kSystemTable, 60000}, Case{3, 5, 3000}, Case{1, 4, 500}}) {
-        const Bytes input = WordData(c.size, 7);
-        EXPECT_GT(RoundTripInBlocks(input, c.b, c.t, kSystemSlots), 1) << "b=" << c.b << " t=" << c.t;
+    // Narrow symbols cut text across its letters; bytes of a four-letter
+    // alphabet still give blocks shorter than what they consume.
+    Bytes skewed(2000);
+    std::mt19937 random(5);
+    for (auto& byte : skewed) byte = std::uint8_t("\x00\x01\x10\xFF"[random() % 4]);
+    const Case cases[] = {
+        {8, 8, WordData(6000, 7)}, {8, kSystemTable, WordData(60000, 7)}, {3, 5, skewed}, {1, 7, skewed},
+    };
+    for (const Case& c : cases) {
+        EXPECT_GT(RoundTripInBlocks(c.input, c.b, c.t, kSystemSlots), 1) << "b=" << c.b << " t=" << c.t;
     }
 }
 
@@ -538,6 +583,24 @@ TEST(LzExpand, ObjectsServeManyCallsWithAFreshDictionary) {
     EXPECT_EQ(PackAll(packer, first).packed, a.packed);
 }
 
+// A block that runs out of output stops in the middle of defining an
+// entry; the next call must not find that entry.
+TEST(LzPack, BlockThatFilledItsOutputLeavesNothingForTheNextCall) {
+    std::mt19937 random(17);
+    for (int round = 0; round < 8; ++round) {
+        // 40 random bytes need 45 packed; twice, the repeat packs short.
+        Bytes noise(40);
+        for (auto& byte : noise) byte = std::uint8_t(random());
+        Bytes twice = noise;
+        twice.insert(twice.end(), noise.begin(), noise.end());
+        mvb::LzPackBufVar packer(8, kSystemTable, kSystemSlots);
+        ASSERT_EQ(PackAll(packer, noise).result, kNotShorter);
+        const PackResult r = PackAll(packer, twice);
+        ASSERT_NE(r.result, kNotShorter);
+        EXPECT_EQ(r.packed, RefEncode(twice, 8, kSystemTable).bytes) << "round " << round;
+    }
+}
+
 // Further classes: their overrides are called, and the stream is the same
 // as with the buffer classes themselves.
 class CountingPacker : public mvb::LzPackBufVar {
@@ -593,6 +656,36 @@ TEST(LzDerived, OverridesOfFurtherClassesAreCalled) {
         EXPECT_GT(expander.symbols, 0);
         EXPECT_GT(expander.codes, 0);
     }
+}
+
+// A further class may go on after a full dictionary: the blocks follow
+// each other in the same output, each completed to its byte, over an
+// output buffer that held other bytes before.
+class ContinuingPacker : public mvb::LzPackBufVar {
+public:
+    using LzPackBufVar::LzPackBufVar;
+
+protected:
+    bool EndBlock(bool restart) override {
+        LzPackBufBase::EndBlock(restart);
+        return true;
+    }
+};
+
+TEST(LzDerived, PackerThatContinuesAfterAFullDictionaryWritesTheBlocksInARow) {
+    const Bytes input = WordData(20000, 8);
+    Bytes expected;
+    int blocks = 0;
+    for (std::size_t pos = 0; pos < input.size(); ++blocks) {
+        const RefBlock ref = RefEncode(Bytes(input.begin() + std::ptrdiff_t(pos), input.end()), 8, 8);
+        expected.insert(expected.end(), ref.bytes.begin(), ref.bytes.end());
+        pos += ref.symbols;
+    }
+    ASSERT_GT(blocks, 3);
+    ContinuingPacker packer(8, 8, kSystemSlots);
+    const PackResult r = PackAll(packer, input);
+    EXPECT_EQ(r.length, input.size());
+    EXPECT_EQ(r.packed, expected);
 }
 
 }  // namespace
