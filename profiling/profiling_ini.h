@@ -107,6 +107,9 @@ protected:
     // Stores a value in the current topic as WriteString does; raw is the
     // stored text.
     void StoreRaw(const String& name, const String& raw);
+    // Ensures a topic and refuses (before anything is stored) lines of a
+    // whole topic that would not be read back as lines of it.
+    void CheckTopicLines(const TextList& names, const TextList& values);
 
     bool modified;
     bool topicRegistered;

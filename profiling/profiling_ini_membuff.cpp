@@ -1,5 +1,7 @@
 #include "profiling/profiling_ini_membuff.h"
 
+#include "profiling/ini_text.h"
+
 namespace mvb {
 
 bool ProfilingIniMemBuff::ReadFileText(String& out) {
@@ -24,6 +26,7 @@ void ProfilingIniMemBuff::WriteTopicText(const String& text, char separator) {
     if (!text.empty() && text[0] == '[') {
         buffer = text;
     } else if (!topic.empty()) {
+        CheckSectionName(topic, IniFormat::Store);
         buffer += '[';
         buffer += topic;
         buffer += "]\r\n";

@@ -83,7 +83,23 @@ void ProfilingIni::StoreRaw(const String& name, const String& raw) {
 
 void ProfilingIni::WriteString(const String& name, const String& value) {
     EnsureTopic();
+    CheckSectionName(topic, IniFormat::Store);
+    CheckValueName(name, IniFormat::Store, value.empty());
+    CheckValue(name, value, IniFormat::Store);
     StoreRaw(name, StoredText(TrimBlanksTabs(name), value));
+}
+
+void ProfilingIni::CheckTopicLines(const TextList& names, const TextList& values) {
+    EnsureTopic();
+    CheckSectionName(topic, IniFormat::Store);
+    // Lines of whole topics may be comments (";"), but no line may break
+    // into two or turn into a section header.
+    for (const String& name : names) {
+        if (name.find_first_of("\r\n") != String::npos || TrimBlanksTabs(name).compare(0, 1, "[") == 0)
+            CheckValueName(name, IniFormat::Store, true);
+    }
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i].find_first_of("\r\n") != String::npos) CheckValue(names[i], values[i], IniFormat::Store);
 }
 
 bool ProfilingIni::ValueExists(const String& name) {
@@ -159,8 +175,7 @@ void ProfilingIni::WriteUIntArray(const String& name, const std::vector<std::uin
 // Whole topics
 
 void ProfilingIni::WriteTopicLines(const TextList& lines) {
-    EnsureTopic();
-    modified = true;
+    TextList names, values;
     for (const String& line : lines) {
         std::size_t first = line.find('=');
         String name = line.substr(0, first);
@@ -171,8 +186,13 @@ void ProfilingIni::WriteTopicLines(const TextList& lines) {
             value = line.substr(first + 1, second == String::npos ? String::npos
                                                                         : second - first - 1);
         }
-        WriteString(name, value);
+        names.push_back(std::move(name));
+        values.push_back(std::move(value));
     }
+    CheckTopicLines(names, values);
+    modified = true;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        StoreRaw(names[i], StoredText(TrimBlanksTabs(names[i]), values[i]));
 }
 
 void ProfilingIni::WriteTopicText(const String& text, char separator) {
@@ -184,17 +204,20 @@ void ProfilingIni::WriteTopicText(const String& text, char separator) {
             start = i + 1;
         }
     }
-    EnsureTopic();
+    auto next = [&tokens](std::size_t& i) { return i < tokens.size() ? tokens[i++] : String(); };
+    TextList names, values;
+    std::size_t i = 0;
+    for (String name = next(i); !name.empty(); name = next(i)) {
+        values.push_back(next(i));
+        names.push_back(std::move(name));
+    }
+    CheckTopicLines(names, values);
     String remembered = topic;
     DeleteTopic();
     SetTopic(remembered);
     modified = true;
-    auto next = [&tokens](std::size_t& i) { return i < tokens.size() ? tokens[i++] : String(); };
-    std::size_t i = 0;
-    for (String name = next(i); !name.empty(); name = next(i)) {
-        String value = next(i);
-        StoreRaw(name, value.empty() ? String() : StoredText(TrimBlanksTabs(name), value));
-    }
+    for (std::size_t n = 0; n < names.size(); ++n)
+        StoreRaw(names[n], values[n].empty() ? String() : StoredText(TrimBlanksTabs(names[n]), values[n]));
 }
 
 void ProfilingIni::ReadTopicLines(TextList& out) {
@@ -288,6 +311,7 @@ void ProfilingIni::DeleteTopic() {
 // Topic handles
 
 TopicIni* ProfilingIni::CreateTopic(const String& name) {
+    CheckSectionName(name, IniFormat::Store);
     if (sections.find(name) == sections.end()) {
         sectionOrder.push_back(name);
         sections[name];

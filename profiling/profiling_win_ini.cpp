@@ -4,6 +4,7 @@
 
 #include "base/exception.h"
 #include "base/os/profile.h"
+#include "profiling/ini_text.h"
 #include "profiling/value_text.h"
 
 namespace mvb {
@@ -33,6 +34,9 @@ void ProfilingWinIni::ReadString(const String& name, String& out) {
 }
 
 void ProfilingWinIni::WriteString(const String& name, const String& value) {
+    CheckSectionName(topic, IniFormat::PrivateProfile);
+    CheckValueName(name, IniFormat::PrivateProfile, value.empty());
+    CheckValue(name, value, IniFormat::PrivateProfile);
     os::ProfileWriteString(topic.c_str(), name.c_str(), value.c_str(), fileName.c_str());
 }
 
@@ -61,18 +65,25 @@ void ProfilingWinIni::ReadTopicText(String& out, char separator) {
 }
 
 void ProfilingWinIni::WriteTopicText(const String& text, char separator) {
-    DeleteTopic();
+    CheckSectionName(topic, IniFormat::PrivateProfile);
     String list;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find(separator, start);
         if (end == String::npos) end = text.size();
         if (end == start) break;  // an empty line ends the list
-        list += text.substr(start, end - start);
+        String line = text.substr(start, end - start);
+        // A line may be anything the section can hold, but must stay one
+        // line of this section.
+        std::size_t first = line.find_first_not_of(" \t");
+        if (line.find_first_of("\r\n") != String::npos || (first != String::npos && line[first] == '['))
+            CheckValueName(line, IniFormat::PrivateProfile);
+        list += line;
         list += '\0';
         start = end + 1;
     }
     list += '\0';
+    DeleteTopic();
     os::ProfileWriteSection(topic.c_str(), list.c_str(), fileName.c_str());
 }
 

@@ -16,6 +16,10 @@ void TopicIni::ReadString(const String& valueName, String& text) {
 }
 
 void TopicIni::WriteString(const String& valueName, const String& value) {
+    // A topic stores every value with "=", a name beginning with ";" too,
+    // so such a name reads back.
+    CheckValueName(valueName, IniFormat::Store, true);
+    CheckValue(valueName, value, IniFormat::Store);
     if (!values) owner->RestoreSection(*this);
     String key = TrimBlanksTabs(valueName);
     if (!ValueExists(key)) valueOrder->push_back(key);
