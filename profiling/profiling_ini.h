@@ -46,6 +46,13 @@ public:
     void Load();
     String Serialize() const;
     static String DecodeText(const void* bytes, std::size_t count);
+    // The encodings a file is read in, and written back in.
+    enum class FileEncoding { Ansi, Utf8Mark, Utf16LeMark, Utf16BeMark, Utf16Le, Utf16Be };
+    static FileEncoding EncodingOf(const void* bytes, std::size_t count);
+    // The bytes of ANSI text in an encoding, with its mark if it has one.
+    static String EncodeText(const String& text, FileEncoding encoding);
+    // The encoding of the file as it was last read (ANSI for a new file).
+    FileEncoding Encoding() const { return fileEncoding; }
     virtual bool ReadFileText(String& out);
     virtual bool WriteFileText(const String& text);
 
@@ -117,10 +124,13 @@ protected:
     SectionMap sections;
     TextList sectionOrder;
     OrderMap valueOrder;
+    FileEncoding fileEncoding = FileEncoding::Ansi;
 
 private:
     friend class TopicIni;
 
+    // Builds the model from the text of a file (into an empty model).
+    void Parse(const String& text);
     void RemoveSection(const String& name);
     void SubTopicsOf(const String& parent, TextList& out) const;
     TopicIni* CreateTopic(const String& name);

@@ -1,6 +1,7 @@
 // The INI back-end's operations on its model: navigation with sub-topics
 // flattened into section names, values, whole topics, enumeration,
 // deletion and topic handles.
+#include <algorithm>
 #include <unordered_set>
 
 #include "profiling/ini_text.h"
@@ -111,13 +112,10 @@ bool ProfilingIni::ValueExists(const String& name) {
 void ProfilingIni::DeleteValue(const String& name) {
     String key = TrimBlanksTabs(name);
     if (!ValueExists(key)) return;
+    // Every line of the name goes: one left behind would bring the name
+    // back at the next Load.
     TextList& order = valueOrder[topic];
-    for (auto it = order.begin(); it != order.end(); ++it) {
-        if (*it == key) {
-            order.erase(it);
-            break;
-        }
-    }
+    order.erase(std::remove(order.begin(), order.end(), key), order.end());
     sections[topic].erase(key);
     modified = true;
 }
