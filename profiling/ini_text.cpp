@@ -22,6 +22,14 @@ String StoredValue(const String& raw) {
     return b == String::npos ? String() : raw.substr(b);
 }
 
+void AssignStoredValue(const String& raw, String& out) {
+    std::size_t b = raw.size() < 2 ? String::npos : raw.find_first_not_of(' ', 1);
+    if (b == String::npos)
+        out.clear();
+    else
+        out.assign(raw, b, String::npos);
+}
+
 bool HasStoredValue(const String& raw) {
     return raw.size() >= 2 && raw.find_first_not_of(' ', 1) != String::npos;
 }

@@ -13,6 +13,8 @@ String TrimEndBlanks(const String& text);
 // The value of a stored text: without its first character (the "=") and
 // the blanks after it; empty when nothing else remains.
 String StoredValue(const String& raw);
+// StoredValue into out, reusing the room out already has.
+void AssignStoredValue(const String& raw, String& out);
 // Whether StoredValue gives a non-empty text.
 bool HasStoredValue(const String& raw);
 

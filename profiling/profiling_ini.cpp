@@ -312,8 +312,16 @@ void ProfilingIni::SetFileName(const String& path) {
 
 void ProfilingIni::GetText(String& out) { out = Serialize(); }
 
+String ProfilingIni::DecodeImport(const void* bytes, std::size_t count) {
+    try {
+        return DecodeText(bytes, count);
+    } catch (const std::bad_alloc&) {
+        throw Exception(1014);
+    }
+}
+
 bool ProfilingIni::ImportText(const void* bytes, std::size_t count) {
-    WriteTopicText(DecodeText(bytes, count), '\0');
+    WriteTopicText(DecodeImport(bytes, count), '\0');
     return false;
 }
 

@@ -109,6 +109,8 @@ public:
     bool Modified() const { return modified; }
 
 protected:
+    // DecodeText for ImportText: running out of memory is exception 1014.
+    static String DecodeImport(const void* bytes, std::size_t count);
     // Selects DefaultTopic when no topic is selected.
     void EnsureTopic();
     // Stores a value in the current topic as WriteString does; raw is the

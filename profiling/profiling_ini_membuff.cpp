@@ -17,7 +17,7 @@ bool ProfilingIniMemBuff::WriteFileText(const String& text) {
 void ProfilingIniMemBuff::GetText(String& out) { out = buffer; }
 
 bool ProfilingIniMemBuff::ImportText(const void* bytes, std::size_t count) {
-    buffer = DecodeText(bytes, count);
+    buffer = DecodeImport(bytes, count);
     Load();
     return true;
 }

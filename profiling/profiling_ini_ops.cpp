@@ -65,7 +65,7 @@ void ProfilingIni::ReadString(const String& name, String& out) {
     auto section = sections.find(topic);
     if (section == sections.end()) return;
     auto value = section->second.find(TrimBlanksTabs(name));
-    if (value != section->second.end()) out = StoredValue(value->second);
+    if (value != section->second.end()) AssignStoredValue(value->second, out);
 }
 
 void ProfilingIni::StoreRaw(const String& name, const String& raw) {
