@@ -4,35 +4,30 @@
 
 namespace mvb {
 
-String TrimBlanksTabs(const String& text) {
+std::string_view TrimBlanksTabs(std::string_view text) {
     std::size_t b = text.find_first_not_of(" \t");
-    if (b == String::npos) return String();
+    if (b == std::string_view::npos) return std::string_view();
     std::size_t e = text.find_last_not_of(" \t");
     return text.substr(b, e - b + 1);
 }
 
-String TrimEndBlanks(const String& text) {
+std::string_view TrimEndBlanks(std::string_view text) {
     std::size_t e = text.find_last_not_of(' ');
-    return e == String::npos ? String() : text.substr(0, e + 1);
+    return e == std::string_view::npos ? std::string_view() : text.substr(0, e + 1);
 }
 
-String StoredValue(const String& raw) {
-    if (raw.size() < 2) return String();
+std::string_view StoredValue(std::string_view raw) {
+    if (raw.size() < 2) return std::string_view();
     std::size_t b = raw.find_first_not_of(' ', 1);
-    return b == String::npos ? String() : raw.substr(b);
+    return b == std::string_view::npos ? std::string_view() : raw.substr(b);
 }
 
-void AssignStoredValue(const String& raw, String& out) {
-    std::size_t b = raw.size() < 2 ? String::npos : raw.find_first_not_of(' ', 1);
-    if (b == String::npos)
-        out.clear();
-    else
-        out.assign(raw, b, String::npos);
+void AssignStoredValue(std::string_view raw, String& out) {
+    std::string_view value = StoredValue(raw);
+    out.assign(value.data(), value.size());
 }
 
-bool HasStoredValue(const String& raw) {
-    return raw.size() >= 2 && raw.find_first_not_of(' ', 1) != String::npos;
-}
+bool HasStoredValue(std::string_view raw) { return !StoredValue(raw).empty(); }
 
 }  // namespace mvb
 

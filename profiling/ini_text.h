@@ -1,22 +1,24 @@
 // Small text helpers of the INI back-ends.
 #pragma once
 
+#include <string_view>
+
 #include "base/string.h"
 
 namespace mvb {
 
-// The text without blanks and tabs at both ends.
-String TrimBlanksTabs(const String& text);
-// The text without blanks at its end (the form in which value names are
-// looked up).
-String TrimEndBlanks(const String& text);
+// The part of a text without blanks and tabs at both ends.
+std::string_view TrimBlanksTabs(std::string_view text);
+// The part of a text without blanks at its end (the form in which value
+// names are looked up).
+std::string_view TrimEndBlanks(std::string_view text);
 // The value of a stored text: without its first character (the "=") and
 // the blanks after it; empty when nothing else remains.
-String StoredValue(const String& raw);
+std::string_view StoredValue(std::string_view raw);
 // StoredValue into out, reusing the room out already has.
-void AssignStoredValue(const String& raw, String& out);
+void AssignStoredValue(std::string_view raw, String& out);
 // Whether StoredValue gives a non-empty text.
-bool HasStoredValue(const String& raw);
+bool HasStoredValue(std::string_view raw);
 
 }  // namespace mvb
 

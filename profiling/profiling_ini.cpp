@@ -18,21 +18,6 @@ namespace {
 
 const std::size_t MaxFileBytes = 1073741824;  // 1 GiB
 
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
-
-// Narrows [b, e) to its text without blanks and tabs at both ends.
-void TrimRange(const char*& b, const char*& e) {
-    while (b < e && IsBlankOrTab(*b)) ++b;
-    while (e > b && IsBlankOrTab(e[-1])) --e;
-}
-
-// The state of Load between section headers.
-struct PendingSection {
-    String name;
-    ProfilingIni::ValueMap values;
-    TextList order;
-};
-
 }  // namespace
 
 String& DefaultTopic() {
@@ -48,7 +33,7 @@ String& SubTopicSeparator() {
 // The upper-case table is made on first use, not during static
 // initialisation (on Windows the mapping is a user32 call, which does not
 // belong in a DLL's start-up).
-std::size_t SectionNameHash::operator()(const String& name) const {
+std::size_t SectionNameHash::operator()(std::string_view name) const {
     const unsigned char* upper = AnsiUpperTable();
     // FNV-1a over the upper-case bytes.
     std::uint64_t h = 14695981039346656037ull;
@@ -59,7 +44,7 @@ std::size_t SectionNameHash::operator()(const String& name) const {
     return static_cast<std::size_t>(h);
 }
 
-bool SectionNameEqual::operator()(const String& a, const String& b) const {
+bool SectionNameEqual::operator()(std::string_view a, std::string_view b) const {
     if (a.size() != b.size()) return false;
     const unsigned char* upper = AnsiUpperTable();
     const unsigned char* x = reinterpret_cast<const unsigned char*>(a.data());
@@ -75,18 +60,14 @@ ProfilingIni::~ProfilingIni() = default;
 
 void ProfilingIni::Load() {
     fileEncoding = FileEncoding::Ansi;
-    sections.clear();
-    sectionOrder.clear();
-    valueOrder.clear();
+    model.Clear();
     try {
         String text;
-        if (ReadFileText(text)) Parse(text);
+        if (ReadFileText(text)) Parse(std::move(text));
     } catch (const std::bad_alloc&) {
         // The store reports its failures as its own exceptions; the part of
         // the model built so far is dropped with the text.
-        sections.clear();
-        sectionOrder.clear();
-        valueOrder.clear();
+        model.Clear();
         modified = false;
         RebindTopics();
         throw Exception(1014);
@@ -95,96 +76,9 @@ void ProfilingIni::Load() {
     RebindTopics();
 }
 
-void ProfilingIni::Parse(const String& text) {
-    // The maps grow with the sections found: nothing is reserved from the
-    // size of the text or the count of any character in it.
-    PendingSection pending;
-    auto store = [&]() {
-        const char* b = pending.name.data();
-        const char* e = b + pending.name.size();
-        TrimRange(b, e);
-        String name(b, e);
-        std::size_t count = pending.order.size();
-        auto existing = sections.find(name);
-        if (existing == sections.end()) {
-            valueOrder[name] = std::move(pending.order);
-            sections.emplace(name, std::move(pending.values));
-            sectionOrder.push_back(std::move(name));
-        } else {
-            // A section of a name seen before is merged into the first: its
-            // values replace the earlier ones of the same name in their
-            // place, its other names are added at the end.
-            ValueMap& values = existing->second;
-            TextList& order = valueOrder[existing->first];
-            std::vector<bool> known(pending.order.size());
-            for (std::size_t i = 0; i < pending.order.size(); ++i)
-                known[i] = values.count(pending.order[i]) != 0;
-            for (std::size_t i = 0; i < pending.order.size(); ++i)
-                if (!known[i]) order.push_back(std::move(pending.order[i]));
-            for (auto& entry : pending.values) values[entry.first] = std::move(entry.second);
-        }
-        // The next section is likely of a similar size.
-        pending.order.clear();
-        pending.order.reserve(count);
-        pending.values.clear();
-        pending.values.reserve(count);
-    };
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        const char* lineEnd = p;
-        while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n') ++lineEnd;
-        const char* b = p;
-        const char* e = lineEnd;
-        p = lineEnd + 1;
-        TrimRange(b, e);
-        if (b == e) continue;
-        if (*b == '[') {
-            if (!pending.name.empty()) store();
-            const char* close = b + 1;
-            while (close < e && *close != ']') ++close;
-            pending.name.assign(b + 1, close);
-            continue;
-        }
-        // The separator is the first "=", unless a double quote comes
-        // before it: then the whole line is the name.
-        const char* sep = b;
-        while (sep < e && *sep != '=' && *sep != '"') ++sep;
-        const char* nameEnd = sep < e && *sep == '=' ? sep : e;
-        const char* rawBegin = nameEnd;
-        const char* nameBegin = b;
-        TrimRange(nameBegin, nameEnd);
-        String name(nameBegin, nameEnd);
-        pending.values[name].assign(rawBegin, e);
-        pending.order.push_back(std::move(name));
-    }
-    if (!pending.name.empty() && !pending.values.empty()) store();
-}
+void ProfilingIni::Parse(String text) { model.Parse(std::move(text)); }
 
-String ProfilingIni::Serialize() const {
-    String out;
-    static const TextList noNames;
-    static const ValueMap noValues;
-    for (const String& section : sectionOrder) {
-        if (section.empty()) continue;
-        out += '[';
-        out += section;
-        out += "]\r\n";
-        auto order = valueOrder.find(section);
-        auto values = sections.find(section);
-        const TextList& names = order != valueOrder.end() ? order->second : noNames;
-        const ValueMap& map = values != sections.end() ? values->second : noValues;
-        for (const String& name : names) {
-            if (name.empty()) continue;
-            out += name;
-            auto raw = map.find(name);
-            if (raw != map.end()) out += raw->second;
-            out += "\r\n";
-        }
-        out += "\r\n";
-    }
-    return out;
-}
+String ProfilingIni::Serialize() const { return model.Serialize(); }
 
 namespace {
 
