@@ -138,7 +138,7 @@ int Child(const char* mode, const char* file) {
     } else if (std::strcmp(mode, "load") == 0) {
         auto ini = std::make_unique<mvb::ProfilingIni>();
         ini->SetFileName(file);
-        done = !ini->SectionOrder().empty();
+        done = ini->SectionCount() != 0;
         ini.reset();
     }
     std::printf("%ld\n", PeakKiB());
