@@ -2,7 +2,12 @@
 // and file access.
 #include "profiling/profiling_ini.h"
 
+#include <cstdint>
 #include <cstring>
+#include <new>
+
+#include "base/exception.h"
+#include "base/os/codepage.h"
 
 #include "profiling/base_link.h"
 #include "profiling/topic_ini.h"
@@ -12,21 +17,6 @@ namespace mvb {
 namespace {
 
 const std::size_t MaxFileBytes = 1073741824;  // 1 GiB
-
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
-
-// Narrows [b, e) to its text without blanks and tabs at both ends.
-void TrimRange(const char*& b, const char*& e) {
-    while (b < e && IsBlankOrTab(*b)) ++b;
-    while (e > b && IsBlankOrTab(e[-1])) --e;
-}
-
-// The state of Load between section headers.
-struct PendingSection {
-    String name;
-    ProfilingIni::ValueMap values;
-    TextList order;
-};
 
 }  // namespace
 
@@ -43,7 +33,7 @@ String& SubTopicSeparator() {
 // The upper-case table is made on first use, not during static
 // initialisation (on Windows the mapping is a user32 call, which does not
 // belong in a DLL's start-up).
-std::size_t SectionNameHash::operator()(const String& name) const {
+std::size_t SectionNameHash::operator()(std::string_view name) const {
     const unsigned char* upper = AnsiUpperTable();
     // FNV-1a over the upper-case bytes.
     std::uint64_t h = 14695981039346656037ull;
@@ -54,7 +44,7 @@ std::size_t SectionNameHash::operator()(const String& name) const {
     return static_cast<std::size_t>(h);
 }
 
-bool SectionNameEqual::operator()(const String& a, const String& b) const {
+bool SectionNameEqual::operator()(std::string_view a, std::string_view b) const {
     if (a.size() != b.size()) return false;
     const unsigned char* upper = AnsiUpperTable();
     const unsigned char* x = reinterpret_cast<const unsigned char*>(a.data());
@@ -69,96 +59,26 @@ ProfilingIni::ProfilingIni() : modified(false), topicRegistered(false) {}
 ProfilingIni::~ProfilingIni() = default;
 
 void ProfilingIni::Load() {
-    sections.clear();
-    sectionOrder.clear();
-    valueOrder.clear();
-    String text;
-    if (ReadFileText(text)) {
-        // Room for as many sections as the text has "[" characters (at least
-        // one per header), so the maps do not grow while loading.
-        std::size_t headers = 0;
-        for (const char* q = text.data(); (q = static_cast<const char*>(
-                                               std::memchr(q, '[', text.data() + text.size() - q)));
-             ++q)
-            ++headers;
-        sections.reserve(headers);
-        valueOrder.reserve(headers);
-        sectionOrder.reserve(headers);
-        PendingSection pending;
-        auto store = [&]() {
-            const char* b = pending.name.data();
-            const char* e = b + pending.name.size();
-            TrimRange(b, e);
-            String name(b, e);
-            std::size_t count = pending.order.size();
-            valueOrder[name] = std::move(pending.order);
-            sections[name] = std::move(pending.values);
-            sectionOrder.push_back(std::move(name));
-            // The next section is likely of a similar size.
-            pending.order.clear();
-            pending.order.reserve(count);
-            pending.values.clear();
-            pending.values.reserve(count);
-        };
-        const char* p = text.data();
-        const char* end = p + text.size();
-        while (p < end) {
-            const char* lineEnd = p;
-            while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n') ++lineEnd;
-            const char* b = p;
-            const char* e = lineEnd;
-            p = lineEnd + 1;
-            TrimRange(b, e);
-            if (b == e) continue;
-            if (*b == '[') {
-                if (!pending.name.empty()) store();
-                const char* close = b + 1;
-                while (close < e && *close != ']') ++close;
-                pending.name.assign(b + 1, close);
-                continue;
-            }
-            // The separator is the first "=", unless a double quote comes
-            // before it: then the whole line is the name.
-            const char* sep = b;
-            while (sep < e && *sep != '=' && *sep != '"') ++sep;
-            const char* nameEnd = sep < e && *sep == '=' ? sep : e;
-            const char* rawBegin = nameEnd;
-            const char* nameBegin = b;
-            TrimRange(nameBegin, nameEnd);
-            String name(nameBegin, nameEnd);
-            pending.values[name].assign(rawBegin, e);
-            pending.order.push_back(std::move(name));
-        }
-        if (!pending.name.empty() && !pending.values.empty()) store();
+    fileEncoding = FileEncoding::Ansi;
+    model.Clear();
+    try {
+        String text;
+        if (ReadFileText(text)) Parse(std::move(text));
+    } catch (const std::bad_alloc&) {
+        // The store reports its failures as its own exceptions; the part of
+        // the model built so far is dropped with the text.
+        model.Clear();
+        modified = false;
+        RebindTopics();
+        throw Exception(1014);
     }
     modified = false;
     RebindTopics();
 }
 
-String ProfilingIni::Serialize() const {
-    String out;
-    static const TextList noNames;
-    static const ValueMap noValues;
-    for (const String& section : sectionOrder) {
-        if (section.empty()) continue;
-        out += '[';
-        out += section;
-        out += "]\r\n";
-        auto order = valueOrder.find(section);
-        auto values = sections.find(section);
-        const TextList& names = order != valueOrder.end() ? order->second : noNames;
-        const ValueMap& map = values != sections.end() ? values->second : noValues;
-        for (const String& name : names) {
-            if (name.empty()) continue;
-            out += name;
-            auto raw = map.find(name);
-            if (raw != map.end()) out += raw->second;
-            out += "\r\n";
-        }
-        out += "\r\n";
-    }
-    return out;
-}
+void ProfilingIni::Parse(String text) { model.Parse(std::move(text)); }
+
+String ProfilingIni::Serialize() const { return model.Serialize(); }
 
 namespace {
 
@@ -175,6 +95,59 @@ bool IsEncoded(const unsigned char* b, std::size_t count) {
 }
 
 }  // namespace
+
+ProfilingIni::FileEncoding ProfilingIni::EncodingOf(const void* data, std::size_t count) {
+    const unsigned char* b = static_cast<const unsigned char*>(data);
+    if (!IsEncoded(b, count)) return FileEncoding::Ansi;
+    if (HasUtf8Mark(b, count)) return FileEncoding::Utf8Mark;
+    if (b[0] == 0xFF && b[1] == 0xFE) return FileEncoding::Utf16LeMark;
+    if (b[0] == 0xFE && b[1] == 0xFF) return FileEncoding::Utf16BeMark;
+    return b[0] == 0 ? FileEncoding::Utf16Be : FileEncoding::Utf16Le;
+}
+
+String ProfilingIni::EncodeText(const String& text, FileEncoding encoding) {
+    if (encoding == FileEncoding::Ansi || text.empty()) return text;
+    std::vector<WideChar> wide(text.size());
+    wide.resize(os::AnsiToWide(text.data(), text.size(), wide.data(), wide.size()));
+    String out;
+    if (encoding == FileEncoding::Utf8Mark) {
+        out.reserve(3 + wide.size() * 3 / 2);
+        out = "\xEF\xBB\xBF";
+        auto put = [&out](unsigned v) { out += static_cast<char>(v); };
+        for (std::size_t i = 0; i < wide.size(); ++i) {
+            std::uint32_t c = wide[i];
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] < 0xE000)
+                c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
+            if (c < 0x80) {
+                put(c);
+            } else if (c < 0x800) {
+                put(0xC0 | (c >> 6));
+                put(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                put(0xE0 | (c >> 12));
+                put(0x80 | ((c >> 6) & 0x3F));
+                put(0x80 | (c & 0x3F));
+            } else {
+                put(0xF0 | (c >> 18));
+                put(0x80 | ((c >> 12) & 0x3F));
+                put(0x80 | ((c >> 6) & 0x3F));
+                put(0x80 | (c & 0x3F));
+            }
+        }
+        return out;
+    }
+    bool big = encoding == FileEncoding::Utf16BeMark || encoding == FileEncoding::Utf16Be;
+    bool mark = encoding == FileEncoding::Utf16LeMark || encoding == FileEncoding::Utf16BeMark;
+    out.resize((mark ? 2 : 0) + wide.size() * 2);
+    std::size_t at = 0;
+    auto unit = [&](unsigned u) {
+        out[at++] = static_cast<char>(big ? u >> 8 : u & 0xFF);
+        out[at++] = static_cast<char>(big ? u & 0xFF : u >> 8);
+    };
+    if (mark) unit(0xFEFF);
+    for (WideChar c : wide) unit(c);
+    return out;
+}
 
 String ProfilingIni::DecodeText(const void* data, std::size_t count) {
     const unsigned char* b = static_cast<const unsigned char*>(data);
@@ -200,6 +173,7 @@ bool ProfilingIni::ReadFileText(String& out) {
     String bytes;
     if (!ReadProfileFile(fileName, bytes, MaxFileBytes)) return false;
     const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    fileEncoding = EncodingOf(b, bytes.size());
     if (IsEncoded(b, bytes.size()))
         out = DecodeText(b, bytes.size());
     else
@@ -209,7 +183,7 @@ bool ProfilingIni::ReadFileText(String& out) {
 
 bool ProfilingIni::WriteFileText(const String& text) {
     if (!fileName.empty())
-        RewriteProfileFile(fileName, text);
+        RewriteProfileFile(fileName, EncodeText(text, fileEncoding));
     else if (!sections.empty())
         ThrowNoFileName();
     return true;
@@ -232,8 +206,16 @@ void ProfilingIni::SetFileName(const String& path) {
 
 void ProfilingIni::GetText(String& out) { out = Serialize(); }
 
+String ProfilingIni::DecodeImport(const void* bytes, std::size_t count) {
+    try {
+        return DecodeText(bytes, count);
+    } catch (const std::bad_alloc&) {
+        throw Exception(1014);
+    }
+}
+
 bool ProfilingIni::ImportText(const void* bytes, std::size_t count) {
-    WriteTopicText(DecodeText(bytes, count), '\0');
+    WriteTopicText(DecodeImport(bytes, count), '\0');
     return false;
 }
 

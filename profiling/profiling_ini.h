@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/string.h"
+#include "profiling/ini_model.h"
 #include "profiling/profiling_impl.h"
 #include "profiling/value_map.h"
 
@@ -20,10 +21,10 @@ String& SubTopicSeparator();
 // Section names compare without regard to case: both are mapped with the
 // ANSI upper-case mapping and compared byte by byte.
 struct SectionNameHash {
-    std::size_t operator()(const String& name) const;
+    std::size_t operator()(std::string_view name) const;
 };
 struct SectionNameEqual {
-    bool operator()(const String& a, const String& b) const;
+    bool operator()(std::string_view a, std::string_view b) const;
 };
 
 class TopicIni;
@@ -46,6 +47,13 @@ public:
     void Load();
     String Serialize() const;
     static String DecodeText(const void* bytes, std::size_t count);
+    // The encodings a file is read in, and written back in.
+    enum class FileEncoding { Ansi, Utf8Mark, Utf16LeMark, Utf16BeMark, Utf16Le, Utf16Be };
+    static FileEncoding EncodingOf(const void* bytes, std::size_t count);
+    // The bytes of ANSI text in an encoding, with its mark if it has one.
+    static String EncodeText(const String& text, FileEncoding encoding);
+    // The encoding of the file as it was last read (ANSI for a new file).
+    FileEncoding Encoding() const { return fileEncoding; }
     virtual bool ReadFileText(String& out);
     virtual bool WriteFileText(const String& text);
 
@@ -95,30 +103,50 @@ public:
     Topic* OpenRootTopic(const String& name) override;
     Topic* OpenTopic(const String& name) override;
 
-    // The model, for inspection.
-    const SectionMap& Sections() const { return sections; }
-    const TextList& SectionOrder() const { return sectionOrder; }
-    const OrderMap& ValueOrder() const { return valueOrder; }
+    // The model, for inspection: copies of its texts, made when one of these
+    // is called after the model changed (the model itself keeps its texts in
+    // an IniModel). A reference stays valid until the next call after a
+    // change.
+    const SectionMap& Sections() const;
+    const TextList& SectionOrder() const;
+    const OrderMap& ValueOrder() const;
+    std::size_t SectionCount() const { return model.SectionCount(); }
     bool Modified() const { return modified; }
 
 protected:
+    // DecodeText for ImportText: running out of memory is exception 1014.
+    static String DecodeImport(const void* bytes, std::size_t count);
     // Selects DefaultTopic when no topic is selected.
     void EnsureTopic();
     // Stores a value in the current topic as WriteString does; raw is the
     // stored text.
     void StoreRaw(const String& name, const String& raw);
+    // Ensures a topic and refuses (before anything is stored) lines of a
+    // whole topic that would not be read back as lines of it.
+    void CheckTopicLines(const TextList& names, const TextList& values);
 
     bool modified;
+    // Whether the topic had a section when it was selected.
     bool topicRegistered;
     String topic;
-    SectionMap sections;
-    TextList sectionOrder;
-    OrderMap valueOrder;
+    IniModel model;
+    // Whether the model holds a section, as the file writing asks it.
+    struct SectionPresence {
+        const IniModel& model;
+        bool empty() const { return model.SectionCount() == 0; }
+    };
+    SectionPresence sections{model};
+    FileEncoding fileEncoding = FileEncoding::Ansi;
 
 private:
     friend class TopicIni;
 
-    void RemoveSection(const String& name);
+    // Builds the model from the text of a file (into an empty model); the
+    // text becomes the model's store.
+    void Parse(String text);
+    // The section of the current topic, or IniModel::None.
+    std::size_t TopicSection() const;
+    void RefreshViews() const;
     void SubTopicsOf(const String& parent, TextList& out) const;
     TopicIni* CreateTopic(const String& name);
     // Points every topic handle at the current entry of its section, or at
@@ -126,6 +154,15 @@ private:
     void RebindTopics();
     // The section of a topic handle, created when missing.
     void RestoreSection(TopicIni& t);
+
+    // The section of topic as of the model's layout topicLayout.
+    mutable std::size_t topicSection = IniModel::None;
+    mutable std::uint64_t topicLayout = static_cast<std::uint64_t>(-1);
+    // The inspection copies, as of the model's version viewVersion.
+    mutable SectionMap sectionsView;
+    mutable TextList sectionOrderView;
+    mutable OrderMap valueOrderView;
+    mutable std::uint64_t viewVersion = static_cast<std::uint64_t>(-1);
 };
 
 }  // namespace mvb

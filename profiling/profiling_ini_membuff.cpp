@@ -1,5 +1,7 @@
 #include "profiling/profiling_ini_membuff.h"
 
+#include "profiling/ini_text.h"
+
 namespace mvb {
 
 bool ProfilingIniMemBuff::ReadFileText(String& out) {
@@ -15,7 +17,7 @@ bool ProfilingIniMemBuff::WriteFileText(const String& text) {
 void ProfilingIniMemBuff::GetText(String& out) { out = buffer; }
 
 bool ProfilingIniMemBuff::ImportText(const void* bytes, std::size_t count) {
-    buffer = DecodeText(bytes, count);
+    buffer = DecodeImport(bytes, count);
     Load();
     return true;
 }
@@ -24,6 +26,7 @@ void ProfilingIniMemBuff::WriteTopicText(const String& text, char separator) {
     if (!text.empty() && text[0] == '[') {
         buffer = text;
     } else if (!topic.empty()) {
+        CheckSectionName(topic, IniFormat::Store);
         buffer += '[';
         buffer += topic;
         buffer += "]\r\n";

@@ -1,6 +1,7 @@
 // The INI back-end's operations on its model: navigation with sub-topics
 // flattened into section names, values, whole topics, enumeration,
 // deletion and topic handles.
+#include <algorithm>
 #include <unordered_set>
 
 #include "profiling/ini_text.h"
@@ -17,10 +18,12 @@ bool StartsWith(const String& text, const String& prefix) {
 }
 
 // The stored form of a value written through the interface.
-String StoredText(const String& name, const String& value) {
+String StoredText(std::string_view name, const String& value) {
     if (!name.empty() && name[0] == ';') return value;
     return "=" + value;
 }
+
+String Copy(std::string_view text) { return String(text.data(), text.size()); }
 
 }  // namespace
 
@@ -30,15 +33,27 @@ void ProfilingIni::EnsureTopic() {
 
 // Navigation
 
+// The section of the topic is looked up once when the topic is selected
+// and again only when sections were added or removed since.
+std::size_t ProfilingIni::TopicSection() const {
+    if (topicLayout != model.Layout()) {
+        topicSection = model.FindSection(topic);
+        topicLayout = model.Layout();
+    }
+    return topicSection;
+}
+
 void ProfilingIni::SetTopic(const String& name) {
     topic = name.empty() ? DefaultTopic() : name;
-    topicRegistered = sections.count(topic) != 0;
+    topicLayout = static_cast<std::uint64_t>(-1);
+    topicRegistered = TopicSection() != IniModel::None;
 }
 
 void ProfilingIni::EnterSubTopic(const String& name) {
     topic += SubTopicSeparator();
     topic += name;
-    topicRegistered = sections.count(topic) != 0;
+    topicLayout = static_cast<std::uint64_t>(-1);
+    topicRegistered = TopicSection() != IniModel::None;
 }
 
 void ProfilingIni::LeaveSubTopic() {
@@ -48,7 +63,7 @@ void ProfilingIni::LeaveSubTopic() {
 
 String ProfilingIni::CurrentTopic() { return topic; }
 
-bool ProfilingIni::TopicExists() { return sections.count(topic) != 0; }
+bool ProfilingIni::TopicExists() { return TopicSection() != IniModel::None; }
 
 bool ProfilingIni::IsWritable() { return true; }
 void ProfilingIni::SetScope(std::uint32_t) {}
@@ -61,48 +76,57 @@ void ProfilingIni::ReadString(const String& name, String& out) {
     EnsureTopic();
     out.clear();
     if (!topicRegistered) return;
-    auto section = sections.find(topic);
-    if (section == sections.end()) return;
-    auto value = section->second.find(TrimBlanksTabs(name));
-    if (value != section->second.end()) out = StoredValue(value->second);
+    std::size_t section = TopicSection();
+    if (section == IniModel::None) return;
+    std::size_t entry = model.FindValue(section, TrimBlanksTabs(name));
+    if (entry != IniModel::None) AssignStoredValue(model.Raw(section, entry), out);
 }
 
 void ProfilingIni::StoreRaw(const String& name, const String& raw) {
     // The section is checked itself, not only topicRegistered: a section
     // that a reload removed is registered again, so its values are written.
-    bool created = sections.find(topic) == sections.end();
-    if (created) sectionOrder.push_back(topic);
+    std::size_t section = TopicSection();
+    bool created = section == IniModel::None;
+    if (created) section = model.AddSection(topic);
     topicRegistered = true;
     modified = true;
-    String key = TrimBlanksTabs(name);
-    ValueMap& values = sections[topic];
-    if (values.find(key) == values.end()) valueOrder[topic].push_back(key);
-    values[key] = raw;
+    model.SetValue(section, TrimBlanksTabs(name), raw);
     if (created) RebindTopics();
 }
 
 void ProfilingIni::WriteString(const String& name, const String& value) {
     EnsureTopic();
+    CheckSectionName(topic, IniFormat::Store);
+    CheckValueName(name, IniFormat::Store, value.empty());
+    CheckValue(name, value, IniFormat::Store);
     StoreRaw(name, StoredText(TrimBlanksTabs(name), value));
+}
+
+void ProfilingIni::CheckTopicLines(const TextList& names, const TextList& values) {
+    EnsureTopic();
+    CheckSectionName(topic, IniFormat::Store);
+    // Lines of whole topics may be comments (";"), but no line may break
+    // into two or turn into a section header.
+    for (const String& name : names) {
+        if (name.find_first_of("\r\n") != String::npos || TrimBlanksTabs(name).substr(0, 1) == "[")
+            CheckValueName(name, IniFormat::Store, true);
+    }
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i].find_first_of("\r\n") != String::npos) CheckValue(names[i], values[i], IniFormat::Store);
 }
 
 bool ProfilingIni::ValueExists(const String& name) {
     EnsureTopic();
-    auto section = sections.find(topic);
-    return section != sections.end() && section->second.count(TrimEndBlanks(name)) != 0;
+    std::size_t section = TopicSection();
+    return section != IniModel::None && model.FindValue(section, TrimEndBlanks(name)) != IniModel::None;
 }
 
 void ProfilingIni::DeleteValue(const String& name) {
-    String key = TrimBlanksTabs(name);
+    String key = Copy(TrimBlanksTabs(name));
     if (!ValueExists(key)) return;
-    TextList& order = valueOrder[topic];
-    for (auto it = order.begin(); it != order.end(); ++it) {
-        if (*it == key) {
-            order.erase(it);
-            break;
-        }
-    }
-    sections[topic].erase(key);
+    // Every line of the name goes: one left behind would bring the name
+    // back at the next Load.
+    model.EraseValue(TopicSection(), key);
     modified = true;
 }
 
@@ -159,8 +183,7 @@ void ProfilingIni::WriteUIntArray(const String& name, const std::vector<std::uin
 // Whole topics
 
 void ProfilingIni::WriteTopicLines(const TextList& lines) {
-    EnsureTopic();
-    modified = true;
+    TextList names, values;
     for (const String& line : lines) {
         std::size_t first = line.find('=');
         String name = line.substr(0, first);
@@ -171,8 +194,13 @@ void ProfilingIni::WriteTopicLines(const TextList& lines) {
             value = line.substr(first + 1, second == String::npos ? String::npos
                                                                         : second - first - 1);
         }
-        WriteString(name, value);
+        names.push_back(std::move(name));
+        values.push_back(std::move(value));
     }
+    CheckTopicLines(names, values);
+    modified = true;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        StoreRaw(names[i], StoredText(TrimBlanksTabs(names[i]), values[i]));
 }
 
 void ProfilingIni::WriteTopicText(const String& text, char separator) {
@@ -184,29 +212,34 @@ void ProfilingIni::WriteTopicText(const String& text, char separator) {
             start = i + 1;
         }
     }
-    EnsureTopic();
+    auto next = [&tokens](std::size_t& i) { return i < tokens.size() ? tokens[i++] : String(); };
+    TextList names, values;
+    std::size_t i = 0;
+    for (String name = next(i); !name.empty(); name = next(i)) {
+        values.push_back(next(i));
+        names.push_back(std::move(name));
+    }
+    CheckTopicLines(names, values);
     String remembered = topic;
     DeleteTopic();
     SetTopic(remembered);
     modified = true;
-    auto next = [&tokens](std::size_t& i) { return i < tokens.size() ? tokens[i++] : String(); };
-    std::size_t i = 0;
-    for (String name = next(i); !name.empty(); name = next(i)) {
-        String value = next(i);
-        StoreRaw(name, value.empty() ? String() : StoredText(TrimBlanksTabs(name), value));
-    }
+    for (std::size_t n = 0; n < names.size(); ++n)
+        StoreRaw(names[n], values[n].empty() ? String() : StoredText(TrimBlanksTabs(names[n]), values[n]));
 }
 
 void ProfilingIni::ReadTopicLines(TextList& out) {
     out.clear();
     EnsureTopic();
     if (!topicRegistered) return;
-    auto order = valueOrder.find(topic);
-    auto section = sections.find(topic);
-    if (order == valueOrder.end() || section == sections.end()) return;
-    for (const String& name : order->second) {
-        auto raw = section->second.find(name);
-        out.push_back(raw == section->second.end() ? name : String(name + raw->second));
+    std::size_t section = TopicSection();
+    if (section == IniModel::None) return;
+    for (std::size_t i = 0; i < model.OrderSize(section); ++i) {
+        std::string_view name = model.OrderName(section, i);
+        String line = Copy(name);
+        std::size_t entry = model.FindValue(section, name);
+        if (entry != IniModel::None) line += model.Raw(section, entry);
+        out.push_back(std::move(line));
     }
 }
 
@@ -214,14 +247,14 @@ void ProfilingIni::ReadTopicText(String& out, char separator) {
     out.clear();
     EnsureTopic();
     if (!topicRegistered) return;
-    auto order = valueOrder.find(topic);
-    auto section = sections.find(topic);
-    if (order == valueOrder.end() || section == sections.end()) return;
-    for (const String& name : order->second) {
+    std::size_t section = TopicSection();
+    if (section == IniModel::None) return;
+    for (std::size_t i = 0; i < model.OrderSize(section); ++i) {
+        std::string_view name = model.OrderName(section, i);
         if (name.empty() || name[0] == ';') continue;
         out += name;
-        auto raw = section->second.find(name);
-        if (raw != section->second.end()) out += raw->second;
+        std::size_t entry = model.FindValue(section, name);
+        if (entry != IniModel::None) out += model.Raw(section, entry);
         out += separator;
     }
     if (!out.empty()) out += separator;
@@ -232,8 +265,10 @@ void ProfilingIni::ReadTopicText(String& out, char separator) {
 void ProfilingIni::EnumValues(TextList& out) {
     out.clear();
     if (!topicRegistered) return;
-    auto order = valueOrder.find(topic);
-    if (order != valueOrder.end()) out = order->second;
+    std::size_t section = TopicSection();
+    if (section == IniModel::None) return;
+    out.reserve(model.OrderSize(section));
+    for (std::size_t i = 0; i < model.OrderSize(section); ++i) out.push_back(Copy(model.OrderName(section, i)));
 }
 
 void ProfilingIni::SubTopicsOf(const String& parent, TextList& out) const {
@@ -241,12 +276,13 @@ void ProfilingIni::SubTopicsOf(const String& parent, TextList& out) const {
     const String& sep = SubTopicSeparator();
     String prefix = parent.empty() ? String() : String(parent + sep);
     std::unordered_set<String, StringHash> seen;
-    for (const String& name : sectionOrder) {
-        if (!StartsWith(name, prefix)) continue;
+    for (std::size_t s = 0; s < model.SectionCount(); ++s) {
+        std::string_view name = model.SectionName(s);
+        if (name.substr(0, prefix.size()) != prefix) continue;
         std::size_t end = name.find(sep, prefix.size());
-        String candidate = name.substr(prefix.size(), end == String::npos
-                                                               ? String::npos
-                                                               : end - prefix.size());
+        String candidate = Copy(name.substr(prefix.size(), end == std::string_view::npos
+                                                               ? std::string_view::npos
+                                                               : end - prefix.size()));
         if (seen.insert(candidate).second) out.push_back(candidate);
     }
 }
@@ -262,24 +298,15 @@ void ProfilingIni::EnumRootTopics(TextList& out) { SubTopicsOf(String(), out); }
 
 // Deletion
 
-void ProfilingIni::RemoveSection(const String& name) {
-    sections.erase(name);
-    valueOrder.erase(name);
-    for (auto it = sectionOrder.begin(); it != sectionOrder.end(); ++it) {
-        if (*it == name) {
-            sectionOrder.erase(it);
-            break;
-        }
-    }
-}
-
 void ProfilingIni::DeleteTopic() {
-    if (topicRegistered) RemoveSection(topic);
+    // The topic's own section (when it had one as it was selected) and every
+    // section below it, in one pass over the model.
+    std::vector<std::size_t> gone;
+    std::size_t own = topicRegistered ? TopicSection() : IniModel::None;
     String prefix = topic + SubTopicSeparator();
-    TextList below;
-    for (const String& name : sectionOrder)
-        if (StartsWith(name, prefix)) below.push_back(name);
-    for (const String& name : below) RemoveSection(name);
+    for (std::size_t s = 0; s < model.SectionCount(); ++s)
+        if (s == own || model.SectionName(s).substr(0, prefix.size()) == prefix) gone.push_back(s);
+    model.RemoveSections(gone);
     topic.clear();
     modified = true;
     RebindTopics();
@@ -288,12 +315,10 @@ void ProfilingIni::DeleteTopic() {
 // Topic handles
 
 TopicIni* ProfilingIni::CreateTopic(const String& name) {
-    if (sections.find(name) == sections.end()) {
-        sectionOrder.push_back(name);
-        sections[name];
-        valueOrder[name];
-    }
-    auto handle = std::make_unique<TopicIni>(cipher, this, &sections[name], &valueOrder[name], name);
+    CheckSectionName(name, IniFormat::Store);
+    std::size_t section = model.FindSection(name);
+    if (section == IniModel::None) section = model.AddSection(name);
+    auto handle = std::make_unique<TopicIni>(cipher, this, section, name);
     modified = true;
     return static_cast<TopicIni*>(AddTopic(std::move(handle)));
 }
@@ -307,23 +332,47 @@ Topic* ProfilingIni::OpenTopic(const String& name) {
 void ProfilingIni::RebindTopics() {
     for (auto& handle : topics) {
         TopicIni& t = static_cast<TopicIni&>(*handle);
-        auto section = sections.find(t.name);
-        if (section == sections.end()) {
-            t.values = nullptr;
-            t.valueOrder = nullptr;
-        } else {
-            t.values = &section->second;
-            t.valueOrder = &valueOrder[t.name];
-        }
+        t.section = model.FindSection(t.name);
     }
 }
 
 void ProfilingIni::RestoreSection(TopicIni& t) {
-    if (sections.find(t.name) == sections.end()) {
-        sectionOrder.push_back(t.name);
-        sections[t.name];
-    }
+    if (model.FindSection(t.name) == IniModel::None) model.AddSection(t.name);
     RebindTopics();
+}
+
+// The inspection copies
+
+void ProfilingIni::RefreshViews() const {
+    if (viewVersion == model.Version()) return;
+    sectionsView.clear();
+    sectionOrderView.clear();
+    valueOrderView.clear();
+    for (std::size_t s = 0; s < model.SectionCount(); ++s) {
+        String name = Copy(model.SectionName(s));
+        ValueMap& values = sectionsView[name];
+        for (std::size_t e = 0; e < model.ValueCount(s); ++e)
+            values[Copy(model.ValueName(s, e))] = Copy(model.Raw(s, e));
+        TextList& order = valueOrderView[name];
+        for (std::size_t i = 0; i < model.OrderSize(s); ++i) order.push_back(Copy(model.OrderName(s, i)));
+        sectionOrderView.push_back(std::move(name));
+    }
+    viewVersion = model.Version();
+}
+
+const ProfilingIni::SectionMap& ProfilingIni::Sections() const {
+    RefreshViews();
+    return sectionsView;
+}
+
+const TextList& ProfilingIni::SectionOrder() const {
+    RefreshViews();
+    return sectionOrderView;
+}
+
+const ProfilingIni::OrderMap& ProfilingIni::ValueOrder() const {
+    RefreshViews();
+    return valueOrderView;
 }
 
 }  // namespace mvb

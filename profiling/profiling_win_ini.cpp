@@ -4,6 +4,7 @@
 
 #include "base/exception.h"
 #include "base/os/profile.h"
+#include "profiling/ini_text.h"
 #include "profiling/value_text.h"
 
 namespace mvb {
@@ -33,21 +34,29 @@ void ProfilingWinIni::ReadString(const String& name, String& out) {
 }
 
 void ProfilingWinIni::WriteString(const String& name, const String& value) {
+    CheckSectionName(topic, IniFormat::PrivateProfile);
+    CheckValueName(name, IniFormat::PrivateProfile, value.empty());
+    CheckValue(name, value, IniFormat::PrivateProfile);
     os::ProfileWriteString(topic.c_str(), name.c_str(), value.c_str(), fileName.c_str());
 }
 
-std::vector<char> ProfilingWinIni::ReadSection() {
-    std::vector<char> buffer(1024, '\0');
-    for (;;) {
-        const std::uint32_t length = os::ProfileGetSection(topic.c_str(), buffer.data(),
-                                                           static_cast<std::uint32_t>(buffer.size()), fileName.c_str());
-        if (length != buffer.size() - 2 || buffer.size() >= 32768) break;
-        buffer.assign(buffer.size() + 512, '\0');
-    }
+std::vector<char> ProfilingWinIni::ReadList(std::size_t first, const ListCall& call) {
+    // The platform fills a buffer too small for the list up to its size
+    // minus 2; the buffer then doubles, so n bytes of list cost O(n).
+    std::vector<char> buffer(first, '\0');
+    while (call(buffer.data(), static_cast<std::uint32_t>(buffer.size())) == buffer.size() - 2 &&
+           buffer.size() <= UINT32_MAX / 2)
+        buffer.assign(buffer.size() * 2, '\0');
     // The list always ends with an empty line, also when it was cut.
     buffer.push_back('\0');
     buffer.push_back('\0');
     return buffer;
+}
+
+std::vector<char> ProfilingWinIni::ReadSection() {
+    return ReadList(1024, [this](char* b, std::uint32_t size) {
+        return os::ProfileGetSection(topic.c_str(), b, size, fileName.c_str());
+    });
 }
 
 void ProfilingWinIni::ReadTopicLines(TextList& out) { SplitList(ReadSection().data(), out); }
@@ -61,18 +70,25 @@ void ProfilingWinIni::ReadTopicText(String& out, char separator) {
 }
 
 void ProfilingWinIni::WriteTopicText(const String& text, char separator) {
-    DeleteTopic();
+    CheckSectionName(topic, IniFormat::PrivateProfile);
     String list;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find(separator, start);
         if (end == String::npos) end = text.size();
         if (end == start) break;  // an empty line ends the list
-        list += text.substr(start, end - start);
+        String line = text.substr(start, end - start);
+        // A line may be anything the section can hold, but must stay one
+        // line of this section.
+        std::size_t first = line.find_first_not_of(" \t");
+        if (line.find_first_of("\r\n") != String::npos || (first != String::npos && line[first] == '['))
+            CheckValueName(line, IniFormat::PrivateProfile);
+        list += line;
         list += '\0';
         start = end + 1;
     }
     list += '\0';
+    DeleteTopic();
     os::ProfileWriteSection(topic.c_str(), list.c_str(), fileName.c_str());
 }
 
@@ -141,24 +157,22 @@ bool ProfilingWinIni::TopicExists() {
 
 void ProfilingWinIni::EnumTopics(TextList& out) {
     out.clear();
-    std::vector<char> buffer(65536, '\0');
-    os::ProfileGetString(nullptr, nullptr, "", buffer.data(), static_cast<std::uint32_t>(buffer.size()),
-                         fileName.c_str());
-    buffer.push_back('\0');
-    SplitList(buffer.data(), out);
+    SplitList(ReadList(65536,
+                       [this](char* b, std::uint32_t size) {
+                           return os::ProfileGetString(nullptr, nullptr, "", b, size, fileName.c_str());
+                       })
+                  .data(),
+              out);
 }
 
 void ProfilingWinIni::EnumValues(TextList& out) {
     out.clear();
-    std::vector<char> buffer;
-    std::uint32_t length;
-    do {
-        buffer.assign(buffer.size() + 256, '\0');
-        length = os::ProfileGetString(topic.c_str(), nullptr, "", buffer.data(),
-                                      static_cast<std::uint32_t>(buffer.size()), fileName.c_str());
-    } while (length == buffer.size() - 2);
-    buffer.push_back('\0');
-    SplitList(buffer.data(), out);
+    SplitList(ReadList(256,
+                       [this](char* b, std::uint32_t size) {
+                           return os::ProfileGetString(topic.c_str(), nullptr, "", b, size, fileName.c_str());
+                       })
+                  .data(),
+              out);
 }
 
 void ProfilingWinIni::SetTopic(const String& name) { topic = name; }

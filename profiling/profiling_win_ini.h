@@ -3,6 +3,8 @@
 // a section; a sub-topic B of topic A is the section "A/B".
 #pragma once
 
+#include <functional>
+
 #include "profiling/profiling_impl.h"
 
 namespace mvb {
@@ -55,6 +57,10 @@ public:
     Topic* OpenTopic(const String& name) override;
 
 private:
+    // A list the platform writes into a buffer of a given size (NUL-separated
+    // texts, ended by an empty one), read whole, from a first buffer size.
+    using ListCall = std::function<std::uint32_t(char* buffer, std::uint32_t size)>;
+    static std::vector<char> ReadList(std::size_t first, const ListCall& call);
     // The section's lines, NUL-separated, as the platform returns them.
     std::vector<char> ReadSection();
     // Names listed by the platform (NUL-separated) into out.

@@ -5,21 +5,24 @@
 
 namespace mvb {
 
-TopicIni::TopicIni(TopicCipher* cipher, ProfilingIni* owner, ProfilingIni::ValueMap* values,
-                   TextList* valueOrder, const String& name)
-    : Topic(cipher), owner(owner), values(values), valueOrder(valueOrder), name(name) {}
+TopicIni::TopicIni(TopicCipher* cipher, ProfilingIni* owner, std::size_t section, const String& name)
+    : Topic(cipher), owner(owner), section(section), name(name) {}
 
 void TopicIni::ReadString(const String& valueName, String& text) {
-    if (!values) return;
-    auto value = values->find(TrimBlanksTabs(valueName));
-    if (value != values->end() && HasStoredValue(value->second)) text = StoredValue(value->second);
+    if (section == IniModel::None) return;
+    const IniModel& model = owner->model;
+    std::size_t entry = model.FindValue(section, TrimBlanksTabs(valueName));
+    if (entry != IniModel::None && HasStoredValue(model.Raw(section, entry)))
+        AssignStoredValue(model.Raw(section, entry), text);
 }
 
 void TopicIni::WriteString(const String& valueName, const String& value) {
-    if (!values) owner->RestoreSection(*this);
-    String key = TrimBlanksTabs(valueName);
-    if (!ValueExists(key)) valueOrder->push_back(key);
-    (*values)[key] = "=" + value;
+    // A topic stores every value with "=", a name beginning with ";" too,
+    // so such a name reads back.
+    CheckValueName(valueName, IniFormat::Store, true);
+    CheckValue(valueName, value, IniFormat::Store);
+    if (section == IniModel::None) owner->RestoreSection(*this);
+    owner->model.SetValue(section, TrimBlanksTabs(valueName), "=" + value);
     owner->modified = true;
 }
 
@@ -44,21 +47,27 @@ void TopicIni::ReadUIntArray(const String& valueName, std::vector<std::uint32_t>
 }
 
 void TopicIni::DeleteValue(const String& valueName) {
-    String key = TrimBlanksTabs(valueName);
-    if (!ValueExists(key)) return;
-    for (String& entry : *valueOrder)
-        if (entry == key) entry.clear();
-    values->erase(key);
+    std::string_view key = TrimBlanksTabs(valueName);
+    if (section == IniModel::None || owner->model.FindValue(section, TrimEndBlanks(key)) == IniModel::None)
+        return;
+    owner->model.ClearValue(section, key);
     owner->modified = true;
 }
 
 bool TopicIni::ValueExists(const String& valueName) {
-    return values && values->count(TrimEndBlanks(valueName)) != 0;
+    return section != IniModel::None && owner->model.FindValue(section, TrimEndBlanks(valueName)) != IniModel::None;
 }
 
 void TopicIni::EnumValues(TextList& out) {
     out.clear();
-    if (valueOrder) out = *valueOrder;
+    if (section == IniModel::None) return;
+    const IniModel& model = owner->model;
+    std::size_t n = model.OrderSize(section);
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::string_view line = model.OrderName(section, i);
+        out.emplace_back(line.data(), line.size());
+    }
 }
 
 void TopicIni::DeleteSubTopic(const String& subName) {

@@ -7,8 +7,9 @@ namespace mvb {
 
 class TopicIni : public Topic {
 public:
-    TopicIni(TopicCipher* cipher, ProfilingIni* owner, ProfilingIni::ValueMap* values,
-             TextList* valueOrder, const String& name);
+    // section: the position of the section in the owner's model, or
+    // IniModel::None.
+    TopicIni(TopicCipher* cipher, ProfilingIni* owner, std::size_t section, const String& name);
 
     // A missing or empty value leaves text as it was.
     void ReadString(const String& name, String& text) override;
@@ -33,9 +34,8 @@ private:
     friend class ProfilingIni;
 
     ProfilingIni* owner;
-    // Null while the owner's model has no section of this name.
-    ProfilingIni::ValueMap* values;
-    TextList* valueOrder;
+    // IniModel::None while the owner's model has no section of this name.
+    std::size_t section;
     String name;
 };
 

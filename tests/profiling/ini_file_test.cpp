@@ -50,42 +50,81 @@ TEST(IniFile, FlushWithoutChangesLeavesTheFileAlone) {
     EXPECT_EQ(std::filesystem::last_write_time(path), old);
 }
 
+// The bytes of a Latin-1 text in one of the encodings a file may have.
+enum class Encoding { Ansi, Utf8Mark, Utf16LeMark, Utf16BeMark, Utf16Le, Utf16Be };
+
+std::string Encode(const std::string& latin1, Encoding e) {
+    std::string out;
+    switch (e) {
+        case Encoding::Ansi:
+            return latin1;
+        case Encoding::Utf8Mark:
+            out = "\xEF\xBB\xBF";
+            for (char c : latin1) {
+                unsigned char u = static_cast<unsigned char>(c);
+                if (u < 0x80) {
+                    out += c;
+                } else {
+                    out += static_cast<char>(0xC0 | (u >> 6));
+                    out += static_cast<char>(0x80 | (u & 0x3F));
+                }
+            }
+            return out;
+        case Encoding::Utf16LeMark:
+        case Encoding::Utf16BeMark:
+        case Encoding::Utf16Le:
+        case Encoding::Utf16Be: {
+            bool big = e == Encoding::Utf16BeMark || e == Encoding::Utf16Be;
+            if (e == Encoding::Utf16LeMark) out = "\xFF\xFE";
+            if (e == Encoding::Utf16BeMark) out = "\xFE\xFF";
+            for (char c : latin1) {
+                if (big) out += '\0';
+                out += c;
+                if (!big) out += '\0';
+            }
+            return out;
+        }
+    }
+    return out;
+}
+
 struct EncodingCase {
     const char* what;
-    std::string bytes;
+    Encoding encoding;
 };
 
 class IniFileEncoding : public ::testing::TestWithParam<EncodingCase> {};
 
-TEST_P(IniFileEncoding, LoadsLikeTheAnsiFormAndIsRewrittenAsAnsiWithoutMark) {
+TEST_P(IniFileEncoding, LoadsLikeTheAnsiFormAndIsRewrittenInItsOwnEncoding) {
     TempFolder dir;
     std::string path = dir.Path("enc.ini");
-    WriteBytes(path, GetParam().bytes);
+    WriteBytes(path, Encode("[A]\r\nk=\xE4\r\n[B \xE9]\r\nx = caf\xE9\r\n", GetParam().encoding));
     mvb::ProfilingIni ini;
     ini.SetFileName(path);
     ini.SetTopic("A");
     String value;
     ini.ReadString("k", value);
     EXPECT_EQ(value, "\xE4");
-    ini.WriteString("n", "1");
+    ini.WriteString("n", "\xFC");
     ini.Flush();
-    EXPECT_EQ(ReadBytes(path), CrLf({"[A]", "k=\xE4", "n=1", ""}));
+    EXPECT_EQ(ReadBytes(path),
+              Encode(CrLf({"[A]", "k=\xE4", "n=\xFC", "", "[B \xE9]", "x= caf\xE9", ""}), GetParam().encoding))
+        << GetParam().what;
+    // The memory buffer holds ANSI text whatever it was given.
+    mvb::ProfilingIniMemBuff buffer;
+    std::string bytes = ReadBytes(path);
+    buffer.ImportText(bytes.data(), bytes.size());
+    buffer.Flush();
+    EXPECT_EQ(buffer.Buffer(), CrLf({"[A]", "k=\xE4", "n=\xFC", "", "[B \xE9]", "x= caf\xE9", ""}));
 }
 
-String Utf16Le(const String& ansiLatin1) {
-    String out;
-    for (char c : ansiLatin1) {
-        out += c;
-        out += '\0';
-    }
-    return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, IniFileEncoding,
-    ::testing::Values(EncodingCase{"UTF-16 LE with mark", "\xFF\xFE" + Utf16Le("[A]\r\nk=\xE4\r\n")},
-                      EncodingCase{"UTF-8 with mark", "\xEF\xBB\xBF[A]\r\nk=\xC3\xA4\r\n"},
-                      EncodingCase{"ANSI", "[A]\r\nk=\xE4\r\n"}));
+INSTANTIATE_TEST_SUITE_P(Cases, IniFileEncoding,
+                         ::testing::Values(EncodingCase{"UTF-16 LE with mark", Encoding::Utf16LeMark},
+                                           EncodingCase{"UTF-16 BE with mark", Encoding::Utf16BeMark},
+                                           EncodingCase{"UTF-16 LE without mark", Encoding::Utf16Le},
+                                           EncodingCase{"UTF-16 BE without mark", Encoding::Utf16Be},
+                                           EncodingCase{"UTF-8 with mark", Encoding::Utf8Mark},
+                                           EncodingCase{"ANSI", Encoding::Ansi}));
 
 TEST(IniFile, ZeroLengthFileLoadsAsEmpty) {
     TempFolder dir;

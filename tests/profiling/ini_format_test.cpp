@@ -59,8 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
                  CrLf({"[A]", "k=v", "", "[B]", "m=n", ""})},
         LoadCase{"an empty section between others is kept", "[A]\n[B]\nx=1", {"A", "B"},
                  CrLf({"[A]", "", "[B]", "x=1", ""})},
-        LoadCase{"headers differing in case are one section, written twice",
-                 "[A]\nk=1\n[a]\nk=2\n", {"A", "a"}, CrLf({"[A]", "k=2", "", "[a]", "k=2", ""})},
+        LoadCase{"headers differing in case are one section, merged into the first",
+                 "[A]\nk=1\n[a]\nk=2\n", {"A"}, CrLf({"[A]", "k=2", ""})},
+        LoadCase{"a repeated section keeps the keys only the earlier one has and takes the later values",
+                 "[Keep]\na=1\nb=2\n[Other]\nx=1\n[keep]\nb=3\nc=4\nc=5\n[KEEP]\n[Last]\ny=1\n",
+                 {"Keep", "Other", "Last"},
+                 CrLf({"[Keep]", "a=1", "b=3", "c=5", "c=5", "", "[Other]", "x=1", "", "[Last]", "y=1", ""})},
         LoadCase{"a double quote before the first = leaves the line without separator",
                  "[A]\n\"x=1\"=2\n", {"A"}, CrLf({"[A]", "\"x=1\"=2", ""})},
         LoadCase{"a header without ] names the rest of the line", "[Sect\nk=v\n", {"Sect"},
@@ -83,6 +87,28 @@ TEST(IniFormat, SectionNamesCompareWithoutCaseButValueNamesWithCase) {
     // Ä and ä: the ANSI upper-case mapping also covers letters beyond ASCII.
     LoadedIni g("[\xC4]\nk=1\n[\xE4]\nk=2\n");
     EXPECT_EQ(g.ini.Sections().size(), 1u);
+}
+
+TEST(IniFormat, LoadReservesNothingForBracketsInsideValues) {
+    // One value made of brackets: the model holds one section, and its
+    // lists and maps have room for about that, not for every "[".
+    LoadedIni f("[A]\nk=" + String(1 << 20, '[') + "\n");
+    EXPECT_EQ(f.ini.SectionOrder().size(), 1u);
+    EXPECT_LT(f.ini.SectionOrder().capacity(), 1000u);
+    EXPECT_LT(f.ini.Sections().bucket_count(), 1000u);
+    EXPECT_LT(f.ini.ValueOrder().bucket_count(), 1000u);
+}
+
+// A back-end whose file cannot be read into memory.
+struct OutOfMemoryIni : mvb::ProfilingIni {
+    bool ReadFileText(String&) override { throw std::bad_alloc(); }
+};
+
+TEST(IniFormat, RunningOutOfMemoryWhileLoadingIsTheStoresException) {
+    OutOfMemoryIni ini;
+    EXPECT_EQ(mvb_test::ThrownCode([&] { ini.Load(); }), 1014);
+    EXPECT_TRUE(ini.Sections().empty());
+    EXPECT_EQ(mvb_test::ThrownCode([&] { ini.SetFileName("any.ini"); }), 1014);
 }
 
 struct DecodeCase {

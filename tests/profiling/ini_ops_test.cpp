@@ -96,6 +96,16 @@ TEST(IniDeletion, DeleteValueRemovesOneEntryOnly) {
     EXPECT_EQ(f.Written(), CrLf({"[A]", "j=2", ""}));
 }
 
+TEST(IniDeletion, DeleteValueOfARepeatedNameRemovesEveryLineOfIt) {
+    LoadedIni f("[A]\nk=1\nj=2\nk=3\n");
+    f.ini.SetTopic("A");
+    f.ini.DeleteValue("k");
+    EXPECT_EQ(f.Written(), CrLf({"[A]", "j=2", ""}));
+    LoadedIni again(f.Written());
+    again.ini.SetTopic("A");
+    EXPECT_FALSE(again.ini.ValueExists("k"));
+}
+
 struct ReadCase {
     const char* line;
     const char* value;

@@ -41,13 +41,14 @@ TEST(IniMemBuff, WriteTopicLinesReplacesOrAppends) {
     EXPECT_EQ(ini.Buffer(), CrLf({"[S]", "a=1", "[T]", "a=1", "b=2"}) + "\n");
     EXPECT_EQ(ini.SectionOrder(), (TextList{"S", "T"}));
 
-    // Appending to a section already in the buffer gives a second header.
-    ini.WriteTopicLines({"c=3"});
-    EXPECT_EQ(ini.SectionOrder(), (TextList{"S", "T", "T"}));
+    // Appending to a section already in the buffer gives a second header,
+    // which loads merged into the first.
+    ini.WriteTopicLines({"c=3", "a=4"});
+    EXPECT_EQ(ini.SectionOrder(), (TextList{"S", "T"}));
     ini.SetTopic("T");
     TextList lines;
     ini.ReadTopicLines(lines);
-    EXPECT_EQ(lines, (TextList{"c=3"}));
+    EXPECT_EQ(lines, (TextList{"a=4", "b=2", "c=3"}));
 }
 
 TEST(IniMemBuff, WriteTopicLinesWithoutATopicReplacesTheBuffer) {

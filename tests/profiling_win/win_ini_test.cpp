@@ -1,5 +1,7 @@
 // The Windows INI back-end on a real file: through the system's calls in
 // the Windows build, through our own in the Linux build.
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "profiling/profiling_win_ini.h"
@@ -109,6 +111,53 @@ TEST_F(WinIni, ReadsSectionsLargerThanTheFirstBuffer) {
     ini.EnumValues(names);
     ASSERT_EQ(names.size(), 300u);
     EXPECT_EQ(names[299], "key299");
+}
+
+// Bytes this process has read from files so far (Linux), or -1.
+long long BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return -1;
+}
+
+TEST_F(WinIni, ListReadsTakeEveryNameHoweverLong) {
+    // 6 000 sections of 12-byte names, and a section of 3 000 lines: more
+    // than the first buffer of each list read can hold.
+    std::string file;
+    for (int i = 0; i < 6000; ++i) file += "[Section" + std::to_string(10000 + i) + "]\r\nk=v\r\n";
+    file += "[Big]\r\n";
+    mvb::TextList lines;
+    for (int i = 0; i < 3000; ++i) {
+        lines.push_back("key" + std::to_string(10000 + i) + "=value");
+        file += lines.back() + "\r\n";
+    }
+    Use(file);
+    mvb::TextList topics;
+    ini.EnumTopics(topics);
+    EXPECT_EQ(topics.size(), 6001u);
+    EXPECT_EQ(topics.size() > 5999 ? topics[5999] : String(), "Section15999");
+    ini.SetTopic("Big");
+    mvb::TextList read;
+    ini.ReadTopicLines(read);
+    EXPECT_TRUE(read == lines) << read.size() << " lines";
+    String text;
+    ini.ReadTopicText(text, '|');
+    EXPECT_EQ(text.size(), 3000 * (lines[0].size() + 1) + 1);
+
+    // Reading the names costs a few reads of the file, not one per 256
+    // bytes of names.
+    long long before = BytesRead();
+    mvb::TextList names;
+    ini.EnumValues(names);
+    long long after = BytesRead();
+    ASSERT_EQ(names.size(), 3000u);
+    EXPECT_EQ(names[2999], "key12999");
+    if (before >= 0) {
+        EXPECT_LT(after - before, 20 * static_cast<long long>(file.size()));
+    }
 }
 
 TEST_F(WinIni, WriteTopicTextReplacesTheSection) {

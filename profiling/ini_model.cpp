@@ -1,0 +1,384 @@
+#include "profiling/ini_model.h"
+
+#include <algorithm>
+#include <functional>
+#include <new>
+#include <utility>
+
+#include "profiling/profiling_ini.h"
+
+namespace mvb {
+
+namespace {
+
+// A section is searched in turn up to this many entries.
+const std::size_t IndexFrom = 16;
+
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+void TrimRange(const char*& b, const char*& e) {
+    while (b < e && IsBlankOrTab(*b)) ++b;
+    while (e > b && IsBlankOrTab(e[-1])) --e;
+}
+
+std::size_t ValueHash(std::string_view name) { return std::hash<std::string_view>()(name); }
+
+// Room of an open hash table for n keys: a power of two, at most half full.
+std::size_t SlotCount(std::size_t n) {
+    std::size_t count = 16;
+    while (count < 2 * n) count *= 2;
+    return count;
+}
+
+}  // namespace
+
+void IniModel::Clear() {
+    String().swap(file);
+    std::vector<String>().swap(owned);
+    std::vector<std::uint32_t>().swap(freeSlots);
+    std::vector<Section>().swap(sections);
+    std::vector<std::uint32_t>().swap(sectionSlots);
+    ++layout;
+    ++version;
+}
+
+// Texts with a slot of their own
+
+IniModel::Text IniModel::Own(std::string_view text) {
+    String copy(text.data(), text.size());  // text may lie in a slot that moves
+    std::uint32_t slot;
+    if (!freeSlots.empty()) {
+        slot = freeSlots.back();
+        owned[slot] = std::move(copy);
+        freeSlots.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(owned.size());
+        owned.push_back(std::move(copy));
+    }
+    return Text{slot, Owned};
+}
+
+void IniModel::Assign(Text& t, std::string_view text) {
+    if (t.size & Owned) {
+        String copy(text.data(), text.size());
+        owned[t.at] = std::move(copy);
+    } else {
+        t = Own(text);
+    }
+}
+
+void IniModel::Release(Text t) {
+    if (!(t.size & Owned)) return;
+    String().swap(owned[t.at]);
+    freeSlots.push_back(t.at);
+}
+
+// Values
+
+std::size_t IniModel::Position(const Section& section, std::string_view name) const {
+    if (section.slots.empty()) {
+        for (std::size_t i = 0; i < section.entries.size(); ++i)
+            if (View(section.entries[i].name) == name) return i;
+        return None;
+    }
+    std::size_t mask = section.slots.size() - 1;
+    for (std::size_t at = ValueHash(name) & mask;; at = (at + 1) & mask) {
+        std::uint32_t slot = section.slots[at];
+        if (slot == 0) return None;
+        if (View(section.entries[slot - 1].name) == name) return slot - 1;
+    }
+}
+
+void IniModel::IndexValues(Section& section) const {
+    section.slots.clear();
+    if (section.entries.size() <= IndexFrom) {
+        section.slots.shrink_to_fit();
+        return;
+    }
+    section.slots.assign(SlotCount(section.entries.size()), 0);
+    std::size_t mask = section.slots.size() - 1;
+    for (std::size_t i = 0; i < section.entries.size(); ++i) {
+        std::size_t at = ValueHash(View(section.entries[i].name)) & mask;
+        while (section.slots[at] != 0) at = (at + 1) & mask;
+        section.slots[at] = static_cast<std::uint32_t>(i + 1);
+    }
+}
+
+void IniModel::AddEntry(Section& section, Text name, Text raw) {
+    section.entries.push_back(Entry{name, raw});
+    std::size_t n = section.entries.size();
+    if (n <= IndexFrom) return;
+    if (2 * n > section.slots.size()) {
+        IndexValues(section);
+        return;
+    }
+    std::size_t mask = section.slots.size() - 1;
+    std::size_t at = ValueHash(View(name)) & mask;
+    while (section.slots[at] != 0) at = (at + 1) & mask;
+    section.slots[at] = static_cast<std::uint32_t>(n);
+}
+
+void IniModel::RemoveEntry(Section& section, std::size_t entry) {
+    Release(section.entries[entry].name);
+    Release(section.entries[entry].raw);
+    std::size_t last = section.entries.size() - 1;
+    if (entry != last) {
+        section.entries[entry] = section.entries[last];
+        for (std::uint32_t& line : section.order)
+            if (line == last) line = static_cast<std::uint32_t>(entry);
+    }
+    section.entries.pop_back();
+    if (!section.slots.empty()) IndexValues(section);
+}
+
+std::size_t IniModel::FindValue(std::size_t s, std::string_view name) const {
+    return Position(sections[s], name);
+}
+
+std::string_view IniModel::OrderName(std::size_t s, std::size_t i) const {
+    std::uint32_t entry = sections[s].order[i];
+    return entry == Cleared ? std::string_view() : ValueName(s, entry);
+}
+
+void IniModel::SetValue(std::size_t s, std::string_view name, std::string_view raw) {
+    Section& section = sections[s];
+    std::size_t pos = Position(section, name);
+    if (pos == None) {
+        Text ownName = Own(name);
+        Text ownRaw = Own(raw);
+        AddEntry(section, ownName, ownRaw);
+        section.order.push_back(static_cast<std::uint32_t>(section.entries.size() - 1));
+    } else {
+        Assign(section.entries[pos].raw, raw);
+    }
+    ++version;
+}
+
+void IniModel::EraseValue(std::size_t s, std::string_view name) {
+    Section& section = sections[s];
+    std::size_t pos = Position(section, name);
+    if (pos == None) return;
+    // Lines whose value was cleared have an empty name too.
+    auto gone = [&](std::uint32_t line) { return line == pos || (name.empty() && line == Cleared); };
+    section.order.erase(std::remove_if(section.order.begin(), section.order.end(), gone), section.order.end());
+    RemoveEntry(section, pos);
+    ++version;
+}
+
+void IniModel::ClearValue(std::size_t s, std::string_view name) {
+    Section& section = sections[s];
+    std::size_t pos = Position(section, name);
+    if (pos == None) return;
+    for (std::uint32_t& line : section.order)
+        if (line == pos) line = Cleared;
+    RemoveEntry(section, pos);
+    ++version;
+}
+
+// Sections
+
+std::size_t IniModel::FindSection(std::string_view name) const {
+    if (sectionSlots.empty()) return None;
+    SectionNameEqual equal;
+    std::size_t mask = sectionSlots.size() - 1;
+    for (std::size_t at = SectionNameHash()(name) & mask;; at = (at + 1) & mask) {
+        std::uint32_t slot = sectionSlots[at];
+        if (slot == 0) return None;
+        if (equal(View(sections[slot - 1].name), name)) return slot - 1;
+    }
+}
+
+void IniModel::IndexSections() {
+    sectionSlots.assign(SlotCount(sections.size()), 0);
+    std::size_t mask = sectionSlots.size() - 1;
+    SectionNameHash hash;
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        std::size_t at = hash(View(sections[s].name)) & mask;
+        while (sectionSlots[at] != 0) at = (at + 1) & mask;
+        sectionSlots[at] = static_cast<std::uint32_t>(s + 1);
+    }
+}
+
+void IniModel::InsertSection(std::size_t s) {
+    if (2 * sections.size() > sectionSlots.size()) {
+        IndexSections();
+        return;
+    }
+    std::size_t mask = sectionSlots.size() - 1;
+    std::size_t at = SectionNameHash()(View(sections[s].name)) & mask;
+    while (sectionSlots[at] != 0) at = (at + 1) & mask;
+    sectionSlots[at] = static_cast<std::uint32_t>(s + 1);
+}
+
+std::size_t IniModel::AddSection(std::string_view name) {
+    Section section;
+    section.name = Own(name);
+    sections.push_back(std::move(section));
+    InsertSection(sections.size() - 1);
+    ++layout;
+    ++version;
+    return sections.size() - 1;
+}
+
+void IniModel::RemoveSections(const std::vector<std::size_t>& positions) {
+    if (positions.empty()) return;
+    std::size_t next = 0, kept = 0;
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        if (next < positions.size() && positions[next] == s) {
+            ++next;
+            Section& gone = sections[s];
+            Release(gone.name);
+            for (const Entry& entry : gone.entries) {
+                Release(entry.name);
+                Release(entry.raw);
+            }
+            continue;
+        }
+        if (kept != s) sections[kept] = std::move(sections[s]);
+        ++kept;
+    }
+    sections.erase(sections.begin() + static_cast<std::ptrdiff_t>(kept), sections.end());
+    IndexSections();
+    ++layout;
+    ++version;
+}
+
+// The text
+
+void IniModel::StoreParsed(Section& pending, Text name) {
+    std::size_t count = pending.order.size();
+    std::size_t s = FindSection(View(name));
+    if (s == None) {
+        pending.name = name;
+        sections.push_back(std::move(pending));
+        InsertSection(sections.size() - 1);
+        pending = Section();
+    } else {
+        // A section of a name seen before is merged into the first: its
+        // values replace the earlier ones of the same name in their place,
+        // its other names are added at the end.
+        Section& target = sections[s];
+        std::vector<std::uint32_t> into(pending.entries.size());
+        std::vector<bool> known(pending.entries.size());
+        for (std::size_t e = 0; e < pending.entries.size(); ++e) {
+            const Entry& entry = pending.entries[e];
+            std::size_t pos = Position(target, View(entry.name));
+            known[e] = pos != None;
+            if (pos == None) {
+                AddEntry(target, entry.name, entry.raw);
+                pos = target.entries.size() - 1;
+            } else {
+                target.entries[pos].raw = entry.raw;
+            }
+            into[e] = static_cast<std::uint32_t>(pos);
+        }
+        for (std::uint32_t line : pending.order)
+            if (!known[line]) target.order.push_back(into[line]);
+        pending.entries.clear();
+        pending.order.clear();
+        pending.slots.clear();
+    }
+    // The next section is likely of a similar size.
+    pending.entries.reserve(count);
+    pending.order.reserve(count);
+}
+
+void IniModel::Parse(String text) {
+    // The model grows with the lines found: nothing is reserved from the
+    // size of the text or the count of any character in it.
+    if (text.size() >= Owned) throw std::bad_alloc();
+    file = std::move(text);
+    ++layout;
+    ++version;
+    const char* base = file.data();
+    auto piece = [base](const char* b, const char* e) {
+        return Text{static_cast<std::uint32_t>(b - base), static_cast<std::uint32_t>(e - b)};
+    };
+    Section pending;
+    // The header text of the pending section as written, between "[" and "]".
+    const char* headerBegin = nullptr;
+    const char* headerEnd = nullptr;
+    auto store = [&]() {
+        const char* b = headerBegin;
+        const char* e = headerEnd;
+        TrimRange(b, e);
+        StoreParsed(pending, piece(b, e));
+    };
+    const char* p = base;
+    const char* end = p + file.size();
+    while (p < end) {
+        const char* lineEnd = p;
+        while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n') ++lineEnd;
+        const char* b = p;
+        const char* e = lineEnd;
+        p = lineEnd + 1;
+        TrimRange(b, e);
+        if (b == e) continue;
+        if (*b == '[') {
+            if (headerBegin != headerEnd) store();
+            const char* close = b + 1;
+            while (close < e && *close != ']') ++close;
+            headerBegin = b + 1;
+            headerEnd = close;
+            continue;
+        }
+        // The separator is the first "=", unless a double quote comes
+        // before it: then the whole line is the name.
+        const char* sep = b;
+        while (sep < e && *sep != '=' && *sep != '"') ++sep;
+        const char* nameEnd = sep < e && *sep == '=' ? sep : e;
+        const char* rawBegin = nameEnd;
+        const char* nameBegin = b;
+        TrimRange(nameBegin, nameEnd);
+        Text name = piece(nameBegin, nameEnd);
+        Text raw = piece(rawBegin, e);
+        std::size_t pos = Position(pending, View(name));
+        if (pos == None) {
+            AddEntry(pending, name, raw);
+            pos = pending.entries.size() - 1;
+        } else {
+            pending.entries[pos].raw = raw;
+        }
+        pending.order.push_back(static_cast<std::uint32_t>(pos));
+    }
+    if (headerBegin != headerEnd && !pending.entries.empty()) store();
+}
+
+String IniModel::Serialize() const {
+    std::size_t size = 0;
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        const Section& section = sections[s];
+        std::size_t nameSize = View(section.name).size();
+        if (nameSize == 0) continue;
+        size += nameSize + 6;
+        for (std::uint32_t line : section.order) {
+            if (line == Cleared) continue;
+            const Entry& entry = section.entries[line];
+            std::size_t n = View(entry.name).size();
+            if (n != 0) size += n + View(entry.raw).size() + 2;
+        }
+    }
+    String out;
+    out.reserve(size);
+    for (const Section& section : sections) {
+        std::string_view name = View(section.name);
+        if (name.empty()) continue;
+        out += '[';
+        out.append(name.data(), name.size());
+        out += "]\r\n";
+        for (std::uint32_t line : section.order) {
+            if (line == Cleared) continue;
+            const Entry& entry = section.entries[line];
+            std::string_view valueName = View(entry.name);
+            if (valueName.empty()) continue;
+            std::string_view raw = View(entry.raw);
+            out.append(valueName.data(), valueName.size());
+            out.append(raw.data(), raw.size());
+            out += "\r\n";
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+}  // namespace mvb
