@@ -2,10 +2,12 @@
 // read with the store's own parser and written back on Flush.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "base/exception.h"
 #include "base/string.h"
 #include "profiling/profiling_impl.h"
 #include "profiling/value_map.h"
@@ -110,6 +112,9 @@ protected:
 
     bool modified;
     bool topicRegistered;
+    // The failure of the last read of an existing file; while it is set,
+    // Flush throws it instead of writing over that file.
+    std::shared_ptr<const FileException> unreadFile;
     String topic;
     SectionMap sections;
     TextList sectionOrder;
