@@ -1,6 +1,9 @@
 // The private-profile calls of several threads and processes on one file:
 // each write is one read-modify-write, so no key is lost, and the file
 // stays well formed (no NUL bytes, every line a header or name=value).
+// Both builds test the base library's engine, and the platform's calls
+// (on Windows the system's) with threads. Wine's own calls lose keys when
+// processes write at once, so the processes write through the engine.
 #include <string>
 #include <thread>
 #include <vector>
@@ -8,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "base/os/profile.h"
+#include "base/private_profile.h"
 #include "profiling_fixture.h"
 #include "worker_processes.h"
 
@@ -16,10 +20,12 @@ using mvb_test::TempFolder;
 
 namespace {
 
-void WriteKeys(const std::string& path, int id, int keys) {
+using WriteFunction = bool (*)(const char*, const char*, const char*, const char*);
+
+void WriteKeys(WriteFunction write, const std::string& path, int id, int keys) {
     for (int k = 0; k < keys; ++k) {
         const std::string key = "w" + std::to_string(id) + "_" + std::to_string(k);
-        EXPECT_TRUE(mvb::os::ProfileWriteString("S", key.c_str(), std::to_string(k).c_str(), path.c_str()));
+        EXPECT_TRUE(write("S", key.c_str(), std::to_string(k).c_str(), path.c_str()));
     }
 }
 
@@ -49,12 +55,14 @@ void ExpectEveryKey(const std::string& path, int writers, int keys) {
 }
 
 TEST(ProfileConcurrency, ThreadsWritingOneFileLoseNoKey) {
-    TempFolder dir;
-    const std::string path = dir.Path("threads.ini");
-    std::vector<std::thread> threads;
-    for (int id = 0; id < 4; ++id) threads.emplace_back(WriteKeys, path, id, 60);
-    for (std::thread& t : threads) t.join();
-    ExpectEveryKey(path, 4, 60);
+    for (WriteFunction write : {mvb::os::ProfileWriteString, mvb::IniWriteString}) {
+        TempFolder dir;
+        const std::string path = dir.Path("threads.ini");
+        std::vector<std::thread> threads;
+        for (int id = 0; id < 4; ++id) threads.emplace_back(WriteKeys, write, path, id, 60);
+        for (std::thread& t : threads) t.join();
+        ExpectEveryKey(path, 4, 60);
+    }
 }
 
 TEST(ProfileConcurrency, ProcessesWritingOneFileLoseNoKey) {

@@ -5,12 +5,12 @@
 //     that did not see <sections> sections (at most 100).
 //   store_worker profile <file> <id> <keys>
 //     writes the keys w<id>_<n>=<n> (n below <keys>) to the section S one
-//     call at a time; the exit status is the number of calls that failed.
+//     call of the base library's private-profile engine at a time; the exit status is the number of calls that failed.
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
-#include "base/os/profile.h"
+#include "base/private_profile.h"
 #include "profiling/profiling_ini.h"
 
 int main(int argc, char** argv) {
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     } else {
         for (int k = 0; k < m; ++k) {
             const std::string key = "w" + std::string(argv[3]) + "_" + std::to_string(k);
-            if (!mvb::os::ProfileWriteString("S", key.c_str(), std::to_string(k).c_str(), file.c_str())) ++bad;
+            if (!mvb::IniWriteString("S", key.c_str(), std::to_string(k).c_str(), file.c_str())) ++bad;
         }
     }
     return bad > 100 ? 100 : bad;
