@@ -6,7 +6,8 @@
 
 #include "base/file.h"
 #include "base/file_text.h"
-#include "profiling/base_link.h"
+#include "base/utf8.h"
+#include "profiling/store_failures.h"
 #include "profiling/topic_ini.h"
 
 namespace mvb {
