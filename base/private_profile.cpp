@@ -18,6 +18,11 @@
 // - sections and names are found without regard to case; the first match
 //   counts, later sections or entries of the same name are kept as they
 //   are but never found.
+// - a NUL byte ends the text of its line: what follows it up to the line
+//   end is neither part of a name or value nor a line of its own. A line
+//   that holds a NUL is written back with the bytes it was read with until
+//   a write changes its entry; a line whose text is empty (it begins with
+//   the NUL) is never found or listed, only kept.
 // A UTF-8 byte-order mark at the start is kept; the text after it is read
 // as ANSI text like any other (files in UTF-16 are not understood).
 #include "base/private_profile.h"
@@ -42,10 +47,15 @@ struct Entry {
     std::string name;
     bool hasValue = false;
     std::string value;
+    std::string line;  // the line as read, blanks dropped, when it holds a NUL
 };
+
+// A line kept for its bytes only: its text before the NUL is empty.
+bool IsHidden(const Entry& entry) { return entry.name.empty() && !entry.hasValue; }
 
 struct Section {
     std::string name;
+    std::string header;  // the header line as read, when it holds a NUL
     std::vector<Entry> entries;
 };
 
@@ -90,10 +100,16 @@ Profile Parse(const std::string& bytes) {
         const char* next = lineEnd < end ? lineEnd + 1 : end;
         while (p < lineEnd && IsBlank(*p)) ++p;
         while (lineEnd > p && IsBlank(lineEnd[-1])) --lineEnd;
-        if (p < lineEnd) {
+        // The text ends at a NUL; the line's bytes are kept when it has one.
+        const char* textEnd = static_cast<const char*>(std::memchr(p, '\0', static_cast<std::size_t>(lineEnd - p)));
+        const std::string line = textEnd ? std::string(p, lineEnd) : std::string();
+        if (!textEnd) textEnd = lineEnd;
+        while (textEnd > p && IsBlank(textEnd[-1])) --textEnd;
+        std::vector<Entry>& entries = profile.sections.back().entries;
+        if (p < textEnd) {
             const char* close = nullptr;
             if (*p == '[')
-                for (const char* q = lineEnd; q > p; --q)
+                for (const char* q = textEnd; q > p; --q)
                     if (q[-1] == ']') {
                         close = q - 1;
                         break;
@@ -101,21 +117,27 @@ Profile Parse(const std::string& bytes) {
             if (close) {
                 profile.sections.emplace_back();
                 profile.sections.back().name = Trimmed(p + 1, close);
+                profile.sections.back().header = line;
             } else {
                 Entry entry;
-                const char* eq = static_cast<const char*>(std::memchr(p, '=', static_cast<std::size_t>(lineEnd - p)));
+                entry.line = line;
+                const char* eq = static_cast<const char*>(std::memchr(p, '=', static_cast<std::size_t>(textEnd - p)));
                 if (eq) {
                     entry.name = Trimmed(p, eq);
                     entry.hasValue = true;
-                    entry.value = Trimmed(eq + 1, lineEnd);
+                    entry.value = Trimmed(eq + 1, textEnd);
                 } else {
-                    entry.name = std::string(p, lineEnd);
+                    entry.name = std::string(p, textEnd);
                 }
                 // A second nameless entry right after another is dropped.
-                std::vector<Entry>& entries = profile.sections.back().entries;
-                if (!(entry.name.empty() && !entries.empty() && entries.back().name.empty()))
+                if (!(entry.name.empty() && !entries.empty() && entries.back().name.empty() &&
+                      !IsHidden(entries.back())))
                     entries.push_back(std::move(entry));
             }
+        } else if (!line.empty()) {
+            Entry hidden;
+            hidden.line = line;
+            entries.push_back(std::move(hidden));
         }
         p = next;
     }
@@ -125,10 +147,15 @@ Profile Parse(const std::string& bytes) {
 std::string Serialize(const Profile& profile) {
     std::string text = profile.mark;
     for (const Section& section : profile.sections) {
-        if (!section.name.empty()) text += "[" + section.name + "]\r\n";
+        if (!section.header.empty()) text += section.header + "\r\n";
+        else if (!section.name.empty()) text += "[" + section.name + "]\r\n";
         for (const Entry& entry : section.entries) {
-            text += entry.name;
-            if (entry.hasValue) text += "=" + entry.value;
+            if (!entry.line.empty()) {
+                text += entry.line;
+            } else {
+                text += entry.name;
+                if (entry.hasValue) text += "=" + entry.value;
+            }
             text += "\r\n";
         }
     }
@@ -180,7 +207,7 @@ Section* FindSection(Profile& profile, const std::string& name) {
 Entry* FindEntry(Section* section, const std::string& name) {
     if (!section) return nullptr;
     for (Entry& entry : section->entries)
-        if (SameName(entry.name, name)) return &entry;
+        if (!IsHidden(entry) && SameName(entry.name, name)) return &entry;
     return nullptr;
 }
 
@@ -220,7 +247,7 @@ std::uint32_t ListEntryNames(const Section& section, char* buffer, std::uint32_t
     char* p = buffer;
     for (const Entry& entry : section.entries) {
         if (len <= 2) break;
-        if (IsComment(entry.name) || !entry.hasValue) continue;
+        if (IsComment(entry.name) || !entry.hasValue) continue;  // hidden lines too
         std::size_t n = CopyCut(p, entry.name, len - 1);
         len -= n + 1;
         p += n + 1;
@@ -239,7 +266,7 @@ std::uint32_t ListEntryNames(const Section& section, char* buffer, std::uint32_t
 std::string SectionLines(const Section& section) {
     std::string lines;
     for (const Entry& entry : section.entries) {
-        if (IsComment(entry.name)) continue;
+        if (IsComment(entry.name) || IsHidden(entry)) continue;
         lines += entry.name;
         if (entry.hasValue) lines += "=" + entry.value;
         lines += '\0';
@@ -298,7 +325,7 @@ bool DeleteEntry(Profile& profile, const std::string& section, const std::string
     for (Section& s : profile.sections) {
         if (!SameName(s.name, section)) continue;
         for (auto it = s.entries.begin(); it != s.entries.end(); ++it)
-            if (SameName(it->name, key)) {
+            if (!IsHidden(*it) && SameName(it->name, key)) {
                 s.entries.erase(it);
                 return true;
             }
@@ -434,6 +461,7 @@ bool IniWriteString(const char* section, const char* key, const char* value, con
         if (entry.hasValue && entry.value == text) return false;
         entry.hasValue = true;
         entry.value = text;
+        entry.line.clear();
         return true;
     });
 }
@@ -453,7 +481,7 @@ bool IniWriteSection(const char* section, const char* lines, const char* file) {
             if (!eq) continue;
             // Every line is a new entry, also when the name is there already.
             SectionToWrite(profile, section)
-                .entries.push_back({LeadTrimmed(std::string(line, eq).c_str()), true, LeadTrimmed(eq + 1)});
+                .entries.push_back({LeadTrimmed(std::string(line, eq).c_str()), true, LeadTrimmed(eq + 1), {}});
             changed = true;
         }
         return changed;
