@@ -53,7 +53,7 @@ TEST(PrivateProfileNul, ANulEndsTheTextOfItsLine) {
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder dir;
-        const std::string path = dir.Path("nul.ini");
+        const std::string path = dir.Path("zero.ini");
         WriteBytes(path, c.file);
         EXPECT_EQ(Value("S", "k", path), c.value);
         EXPECT_EQ(List("S", path, false), c.keys + '\0');
@@ -83,7 +83,7 @@ TEST(PrivateProfileNul, ARewriteKeepsTheLinesItDidNotChange) {
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder dir;
-        const std::string path = dir.Path("nul.ini");
+        const std::string path = dir.Path("zero.ini");
         WriteBytes(path, c.file);
         EXPECT_TRUE(mvb::IniWriteString("S", c.key, c.value, path.c_str()));
         EXPECT_EQ(ReadBytes(path), c.written);
