@@ -147,8 +147,8 @@ Profile Parse(const std::string& bytes) {
 std::string Serialize(const Profile& profile) {
     std::string text = profile.mark;
     for (const Section& section : profile.sections) {
-        if (!section.header.empty()) text += section.header + "\r\n";
-        else if (!section.name.empty()) text += "[" + section.name + "]\r\n";
+        if (!section.name.empty())
+            text += (section.header.empty() ? "[" + section.name + "]" : section.header) + "\r\n";
         for (const Entry& entry : section.entries) {
             if (!entry.line.empty()) {
                 text += entry.line;
