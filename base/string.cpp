@@ -26,19 +26,36 @@ const String& PathSeparators() {
     return value;
 }
 
+// The mapping of single-byte code pages is one of bytes: a text maps byte by
+// byte as it maps whole.
+const unsigned char* AnsiUpperTable() {
+    static const struct Table {
+        unsigned char map[256];
+        Table() {
+            char bytes[256];
+            for (unsigned i = 0; i < 256; ++i) bytes[i] = static_cast<char>(i);
+            os::UpperCaseAnsi(bytes + 1, 255);
+            for (unsigned i = 0; i < 256; ++i) map[i] = static_cast<unsigned char>(bytes[i]);
+        }
+    } table;
+    return table.map;
+}
+
+void AnsiUpper(String& text) {
+    const unsigned char* map = AnsiUpperTable();
+    for (char& c : text) c = static_cast<char>(map[static_cast<unsigned char>(c)]);
+}
+
 int CompareNoCase(const String& a, const String& b) {
-    String upperA = a;
-    String upperB = b;
-    if (!upperA.empty()) os::UpperCaseAnsi(&upperA[0], upperA.size());
-    if (!upperB.empty()) os::UpperCaseAnsi(&upperB[0], upperB.size());
-    const std::size_t common = upperA.size() < upperB.size() ? upperA.size() : upperB.size();
+    const unsigned char* upper = AnsiUpperTable();
+    const std::size_t common = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < common; ++i) {
-        const auto x = static_cast<unsigned char>(upperA[i]);
-        const auto y = static_cast<unsigned char>(upperB[i]);
+        const unsigned char x = upper[static_cast<unsigned char>(a[i])];
+        const unsigned char y = upper[static_cast<unsigned char>(b[i])];
         if (x != y) return x < y ? -1 : 1;
     }
-    if (upperA.size() == upperB.size()) return 0;
-    return upperA.size() < upperB.size() ? -1 : 1;
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
 }
 
 String FromWide(const WideString& wide) { return FromWide(wide.data(), wide.size()); }

@@ -87,6 +87,12 @@ const String& PathSeparators(); // backslash and slash
 // prefix of the other sorts first (-1 or 1).
 int CompareNoCase(const String& a, const String& b);
 
+// The system's ANSI upper-case mapping, one entry per byte value, made on
+// first use (on Windows the mapping is a user32 call, which does not belong
+// in a DLL's start-up); AnsiUpper maps a text in place through it.
+const unsigned char* AnsiUpperTable();
+void AnsiUpper(String& text);
+
 // Narrow text from wide text; a failed conversion gives one '?' per wide
 // character.
 String FromWide(const WideString& wide);

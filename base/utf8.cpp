@@ -1,6 +1,7 @@
 #include "base/utf8.h"
 
 #include <cstring>
+#include <vector>
 
 #include "base/os/codepage.h"
 
@@ -53,6 +54,15 @@ std::size_t Utf8Conversion<Utf8, String>::Convert(const Utf8& source, String& ta
     buffer.resize(produced);
     target.swap(buffer);
     return produced;
+}
+
+String AnsiFromUtf8(const char* bytes, std::size_t count) { return FromUtf8<String>(Utf8(bytes, count)); }
+
+String AnsiFromUtf16Le(const unsigned char* bytes, std::size_t units) {
+    std::vector<WideChar> wide(units);
+    for (std::size_t i = 0; i < units; ++i)
+        wide[i] = static_cast<WideChar>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    return FromWide(wide.data(), units);
 }
 
 }  // namespace mvb

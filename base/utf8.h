@@ -61,4 +61,9 @@ Target FromUtf8(const Utf8& utf8) {
     return target;
 }
 
+// ANSI text of UTF-8 bytes (cut at the first zero byte) and of UTF-16 code
+// units stored little-endian (units of two bytes at `bytes`).
+String AnsiFromUtf8(const char* bytes, std::size_t count);
+String AnsiFromUtf16Le(const unsigned char* bytes, std::size_t units);
+
 }  // namespace mvb

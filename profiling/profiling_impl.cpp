@@ -1,7 +1,8 @@
 #include "profiling/profiling_impl.h"
 
 #include "base/path.h"
-#include "profiling/base_link.h"
+#include "base/string.h"
+#include "profiling/store_failures.h"
 #include "profiling/value_text.h"
 
 namespace mvb {

@@ -9,7 +9,10 @@
 #include "base/exception.h"
 #include "base/os/codepage.h"
 
-#include "profiling/base_link.h"
+#include "base/file.h"
+#include "base/file_text.h"
+#include "base/utf8.h"
+#include "profiling/store_failures.h"
 #include "profiling/topic_ini.h"
 
 namespace mvb {
@@ -168,10 +171,36 @@ String ProfilingIni::DecodeText(const void* data, std::size_t count) {
     return AnsiFromUtf16Le(reinterpret_cast<const unsigned char*>(swapped.data()), units);
 }
 
+// A missing file is made empty (a missing folder gives an empty store too);
+// an existing file that cannot be read throws its error, and the store then
+// refuses to write over the file until a later Load succeeds. Load calls
+// this after clearing the model: on a failure the topic handles are pointed
+// away from the cleared sections before the error passes on.
 bool ProfilingIni::ReadFileText(String& out) {
     out.clear();
+    if (fileName.empty()) return false;
     String bytes;
-    if (!ReadProfileFile(fileName, bytes, MaxFileBytes)) return false;
+    bool exists = false;
+    try {
+        exists = ReadWholeFile(fileName, bytes, MaxFileBytes);
+    } catch (const FileException& e) {
+        unreadFile = std::make_shared<FileException>(e);
+        modified = false;
+        RebindTopics();
+        throw;
+    }
+    unreadFile.reset();
+    if (!exists) {
+        try {
+            File file;
+            file.SetName(fileName.c_str());
+            file.Create(FileRead | FileWrite);
+        } catch (const Exception&) {
+            // no folder to make it in: the first Flush reports that
+        }
+        return false;
+    }
+    if (bytes.empty()) return false;
     const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
     fileEncoding = EncodingOf(b, bytes.size());
     if (IsEncoded(b, bytes.size()))
@@ -183,7 +212,7 @@ bool ProfilingIni::ReadFileText(String& out) {
 
 bool ProfilingIni::WriteFileText(const String& text) {
     if (!fileName.empty())
-        RewriteProfileFile(fileName, EncodeText(text, fileEncoding));
+        ReplaceWholeFile(fileName, EncodeText(text, fileEncoding));
     else if (!sections.empty())
         ThrowNoFileName();
     return true;
@@ -191,6 +220,9 @@ bool ProfilingIni::WriteFileText(const String& text) {
 
 bool ProfilingIni::Flush() {
     if (modified) {
+        // The file holds what this store could not read: writing the model
+        // over it would lose it.
+        if (unreadFile) throw FileException(*unreadFile);
         // modified stays set until the file is written: a failed write keeps
         // the changes for the next Flush.
         WriteFileText(Serialize());
@@ -200,6 +232,7 @@ bool ProfilingIni::Flush() {
 }
 
 void ProfilingIni::SetFileName(const String& path) {
+    unreadFile.reset();
     ProfilingImpl::SetFileName(path);
     Load();
 }

@@ -2,10 +2,12 @@
 // read with the store's own parser and written back on Flush.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "base/exception.h"
 #include "base/string.h"
 #include "profiling/ini_model.h"
 #include "profiling/profiling_impl.h"
@@ -128,6 +130,9 @@ protected:
     bool modified;
     // Whether the topic had a section when it was selected.
     bool topicRegistered;
+    // The failure of the last read of an existing file; while it is set,
+    // Flush throws it instead of writing over that file.
+    std::shared_ptr<const FileException> unreadFile;
     String topic;
     IniModel model;
     // Whether the model holds a section, as the file writing asks it.

@@ -1,6 +1,6 @@
 #include "profiling/topic.h"
 
-#include "profiling/base_link.h"
+#include "profiling/store_failures.h"
 
 namespace mvb {
 

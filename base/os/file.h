@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace mvb::os {
 
@@ -21,6 +22,7 @@ inline constexpr std::uint32_t kGenericWrite = 0x40000000u;
 // Sharing: what other openers of the same file may do.
 inline constexpr std::uint32_t kShareRead = 1;
 inline constexpr std::uint32_t kShareWrite = 2;
+inline constexpr std::uint32_t kShareDelete = 4;  // others may rename or delete it
 
 // Dispositions.
 inline constexpr std::uint32_t kCreateNew = 1;
@@ -64,5 +66,41 @@ bool ChangeFileTimes(FileHandle file, std::uint64_t created, std::uint64_t acces
 
 // One folder, with default security; its parent must exist.
 bool MakeDirectory(const char* path);
+
+// An advisory lock of the whole file through an open handle, shared (any
+// number of holders) or exclusive (one holder), taken without waiting: false
+// with a sharing violation (32) while another handle holds a lock that
+// excludes it. Locks of one process exclude each other too. A handle holds
+// one lock at a time (a second call changes its kind); closing releases it.
+// It does not stop reads or writes of the file's bytes.
+bool TryLockFile(FileHandle file, bool exclusive);
+
+// Whether the open file is still the one that path names: false once the
+// name was removed or another file was renamed over it.
+bool IsFileAtPath(FileHandle file, const char* path);
+
+// The path of the file itself: symbolic links followed, so that a file
+// written through a link replaces the link's target, not the link. The path
+// unchanged where there is nothing to follow or it cannot be resolved.
+std::string FilePathBehindLinks(const char* path);
+
+// Gives the new file the owner, group and permission bits of the old one
+// (POSIX; nothing to do on Windows, where a renamed file keeps the folder's
+// inherited rights).
+bool CopyFileOwnership(FileHandle from, FileHandle to);
+
+// Renames `from` over `to` in one step: a reader sees the old file or the
+// new one, never a mix; the change of the folder is synced. Fails (and
+// leaves both) when `to` is held by an opener that does not share deletion.
+bool ReplaceFileByRename(const char* from, const char* to);
+
+// Removes a file name.
+bool RemoveFileName(const char* path);
+
+// Fault injection for tests: the hook is called, with the call's name
+// ("write", "truncate", "sync" or "rename"), before each call of this layer
+// that changes a file. Null (the default) calls nothing.
+using FileChangeHook = void (*)(const char* call);
+void SetFileChangeHook(FileChangeHook hook);
 
 }  // namespace mvb::os

@@ -6,12 +6,19 @@
 //   sharing    an advisory flock on the open file: no sharing takes it
 //              exclusively, read or read/write sharing takes it shared, so two
 //              unshared openers of one file exclude each other (also within
-//              one process). Taken before any truncation.
+//              one process). Taken before any truncation. Sharing read, write
+//              and deletion is only refused by an opener that shares
+//              nothing; it keeps no lock (such openers lock with TryLockFile).
 //   dispositions  CREATE_NEW O_CREAT|O_EXCL, OPEN_EXISTING none, OPEN_ALWAYS
 //              O_CREAT, TRUNCATE_EXISTING truncation after the lock (needs
 //              write access, as on Windows).
 //   attributes hidden and system have no POSIX form and are ignored;
 //              write-through is O_DSYNC. New files get mode 0666 less umask.
+//   locks      TryLockFile is an open-file-description lock (fcntl) of one
+//              byte far beyond any end of file: apart from the flocks of the
+//              sharing modes, so it neither stops nor waits for openers that
+//              share, and it conflicts between threads of one process too.
+//   renames    rename(2), then an fsync of the folder so the new entry lasts.
 //   times      creation is the birth time where the file system reports it,
 //              otherwise the modification time; it cannot be set.
 //
@@ -28,8 +35,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <string>
 
 namespace mvb::os {
@@ -51,15 +60,24 @@ T Fail(int error, T result) {
     return result;
 }
 
+std::string ParentFolder(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // ENOENT covers both a missing file and a missing folder above it; Windows
 // tells the two apart (2 and 3).
 int RefineMissing(const char* path) {
-    const std::string text = path;
-    const auto slash = text.find_last_of('/');
-    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : text.substr(0, slash);
+    const std::string parent = ParentFolder(path);
     struct stat info;
     if (stat(parent.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return ENOTDIR;
     return ENOENT;
+}
+
+std::atomic<FileChangeHook> changeHook{nullptr};
+
+void Changing(const char* call) {
+    if (const FileChangeHook hook = changeHook.load()) hook(call);
 }
 
 constexpr std::uint64_t kTicksPerSecond = 10000000;
@@ -112,10 +130,14 @@ FileHandle OpenFileHandle(const char* path, std::uint32_t access, std::uint32_t 
         close(fd);
         return Fail(EISDIR, kInvalidFile);
     }
+    const bool sharesAll = (sharing & (kShareRead | kShareWrite | kShareDelete)) ==
+                           (kShareRead | kShareWrite | kShareDelete);
     if (flock(fd, (sharing == 0 ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         close(fd);
         return Fail(ETXTBSY, kInvalidFile);
     }
+    if (sharesAll) flock(fd, LOCK_UN);
+    if (truncate) Changing("truncate");
     if (truncate && ftruncate(fd, 0) != 0) {
         const int error = errno;
         close(fd);
@@ -147,6 +169,7 @@ bool WriteToFile(FileHandle file, const void* buffer, std::uint32_t size, std::u
     *done = 0;
     if (!CanWrite(file)) return Fail(EACCES, false);
     const auto* bytes = static_cast<const char*>(buffer);
+    if (size > 0) Changing("write");
     while (*done < size) {
         const ssize_t n = write(Descriptor(file), bytes + *done, size - *done);
         if (n < 0 && errno == EINTR) continue;
@@ -182,12 +205,14 @@ bool QueryFileSize(FileHandle file, std::uint64_t* size) {
 
 bool FlushFileHandle(FileHandle file) {
     if (!CanWrite(file)) return Fail(EACCES, false);
+    Changing("sync");
     return fsync(Descriptor(file)) == 0;
 }
 
 bool SetFileEndHere(FileHandle file) {
     if (!CanWrite(file)) return Fail(EACCES, false);
     const off_t here = lseek(Descriptor(file), 0, SEEK_CUR);
+    Changing("truncate");
     return here >= 0 && ftruncate(Descriptor(file), here) == 0;
 }
 
@@ -218,5 +243,72 @@ bool MakeDirectory(const char* path) {
     if (mkdir(path, 0777) == 0) return true;
     return Fail(errno == ENOENT ? RefineMissing(path) : errno, false);
 }
+
+bool TryLockFile(FileHandle file, bool exclusive) {
+    if (file == kInvalidFile) return Fail(EBADF, false);
+    struct flock range {};
+    range.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = off_t{1} << 62;
+    range.l_len = 1;
+    while (fcntl(Descriptor(file), F_OFD_SETLK, &range) != 0) {
+        if (errno == EINTR) continue;
+        return Fail(errno == EAGAIN || errno == EACCES ? ETXTBSY : errno, false);
+    }
+    return true;
+}
+
+bool IsFileAtPath(FileHandle file, const char* path) {
+    struct stat open, named;
+    if (fstat(Descriptor(file), &open) != 0) return false;
+    if (stat(path, &named) != 0) return false;
+    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+std::string FilePathBehindLinks(const char* path) {
+    std::string current = path;
+    // A chain of links, each resolved against the folder of the one before;
+    // the last name need not exist yet.
+    for (int hops = 0; hops < 40; ++hops) {
+        char target[PATH_MAX];
+        const ssize_t n = readlink(current.c_str(), target, sizeof target - 1);
+        if (n <= 0) return current;
+        target[n] = '\0';
+        if (target[0] == '/')
+            current = target;
+        else
+            current = ParentFolder(current) + "/" + target;
+    }
+    return current;
+}
+
+bool CopyFileOwnership(FileHandle from, FileHandle to) {
+    struct stat info;
+    if (fstat(Descriptor(from), &info) != 0) return false;
+    // The owner can only be given by a privileged process; the group and
+    // the permission bits still follow when it cannot.
+    if (fchown(Descriptor(to), info.st_uid, info.st_gid) != 0) {
+        const int ignored = fchown(Descriptor(to), static_cast<uid_t>(-1), info.st_gid);
+        (void)ignored;
+    }
+    return fchmod(Descriptor(to), info.st_mode & 07777) == 0;
+}
+
+bool ReplaceFileByRename(const char* from, const char* to) {
+    Changing("rename");
+    if (rename(from, to) != 0) return Fail(errno == ENOENT ? RefineMissing(to) : errno, false);
+    const int folder = open(ParentFolder(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        Changing("sync");
+        const int synced = fsync(folder);
+        (void)synced;  // the rename is done; a folder that cannot be synced is no failure of it
+        close(folder);
+    }
+    return true;
+}
+
+bool RemoveFileName(const char* path) { return unlink(path) == 0; }
+
+void SetFileChangeHook(FileChangeHook hook) { changeHook.store(hook); }
 
 }  // namespace mvb::os

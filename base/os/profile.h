@@ -4,7 +4,8 @@
 // take as absent (no section: list the sections; no key: list the keys or
 // delete the section; no value: delete the key; nothing at all: flush).
 //
-// On Windows these are the system's own calls. Elsewhere they are our own
+// On Windows these are the system's own calls. Elsewhere they are the base
+// library's portable engine (base/private_profile.h), our own
 // reader and writer of the same file format: sections and keys found
 // without regard to case, blanks around names and values dropped, a value
 // in matching quotes read without them, the file rewritten on every change.

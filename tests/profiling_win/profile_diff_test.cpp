@@ -1,29 +1,23 @@
-// Our private-profile calls against the system's: the same scripts run
-// through the Windows program profile_runner under Wine and through our
-// own implementation in this process; every result, every buffer and the
-// file each case leaves behind must be the same.
-//
-// The Windows build's CTest runs this Linux program and tells it where the
-// Windows program and Wine are (MVB_PROFILE_RUNNER, MVB_WINE).
+// The base library's private-profile engine against the system's calls, in
+// one process of the Windows build (run under Wine): the same scripts run
+// through both, each on its own copy of every file; every result, every
+// buffer and the file each case leaves behind must be the same, but for the
+// few differences of Wine's calls from Windows that Comparable lists.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
+#include <random>
 
 #include "profile_script.h"
+#include "profiling_fixture.h"
 
 namespace {
 
 using mvb_test::ScriptArg;
 using namespace std::string_literals;
-
-namespace fs = std::filesystem;
 
 std::string Call(const std::string& name, std::initializer_list<const char*> args, int number = -1) {
     std::string line = name;
@@ -47,6 +41,28 @@ const char* const kOddFile =
     " lead = 1 \r\n;comment\r\n\r\n  [ Sec A ]  \r\n key1 = value 1  \r\nKEY1=dup\r\nbare\r\n=novalue\r\n"
     "q1=\"quoted\"\r\nq2='single'\r\nq3=\"open\r\nq4=\"mixed'\r\nq5=\"\r\nempty=\r\na=b=c\r\n\tt\t=\tv\t\r\n"
     ";c=3\r\n[sec a]\r\nhidden=1\r\n[broken\r\n[a]b]tail\r\nz=1\r\n[]\r\ne=2\r\n[Other]\nlf=1\nlast=no newline";
+
+// A NUL byte ends the text of its line.
+std::string NulCases() {
+    const std::string reads = Call("gs", {"S", "k", "*"}, 50) + Call("gs", {"S", nullptr, "*"}, 50) +
+                              Call("gsec", {"S"}, 50) + Call("gs", {nullptr, nullptr, ""}, 50);
+    const std::string write = Call("ws", {"S", "j", "1"});
+    std::string s;
+    const std::string files[] = {
+        "[S]\r\nk=v\0w\r\nx=1\r\n"s,  "[S]\r\nabc\0def\r\nk=1\r\n"s, "[S]\r\nk=v\r\n\0"s,
+        "[S]\r\nk=v\0"s,               "\0\r\n[S]\r\nk=v\r\n"s,       "x\0y\r\n[S]\r\nk=v\r\n"s,
+        "[S]\r\nk=1\0[T]\r\nt=2\r\n"s, "[S]\0x\r\nk=3\r\n"s,          "[S]\r\nk=\0v\r\n;c\0x\r\n"s,
+    };
+    int n = 0;
+    for (const std::string& file : files) {
+        const std::string hex = mvb_test::Hex(file);
+        const std::string name = "nul-" + std::to_string(++n);
+        s += "case " + name + "\nfile " + hex + "\n" + reads + write + reads;
+        s += "case " + name + "-written\nfile " + hex + "\n" + Call("ws", {"S", "k", "new"}) + reads;
+        s += "case " + name + "-deleted\nfile " + hex + "\n" + Call("ws", {"S", "k", nullptr}) + reads;
+    }
+    return s;
+}
 
 std::string HandPicked() {
     std::string s;
@@ -114,6 +130,7 @@ std::string HandPicked() {
     std::string longValue(600, 'x');
     s += Case("long-value", "[S]\r\n", Call("ws", {"S", "k", longValue.c_str()}) + Call("gs", {"S", "k", ""}, 512));
     s += Case("flush", "[S]\r\nk=v\r\n", Call("ws", {nullptr, nullptr, nullptr}));
+    s += NulCases();
     return s;
 }
 
@@ -186,10 +203,27 @@ private:
     std::mt19937 rng;
 };
 
-// A named-list call whose list was cut: our calls end it with two NULs as
-// the Windows calls do; Wine's ANSI calls write only the first, so only the
-// bytes up to it are compared.
+// The differences of Wine's calls from the Windows ones, the only ones the
+// comparison allows:
+// - a named-list call whose list was cut: the Windows calls (and ours) end
+//   it with two NULs; Wine's ANSI calls write only the first, so only the
+//   bytes up to it are compared;
+// - a file rewritten by Wine has every line cut at its NUL byte (a line that
+//   begins with one becomes empty); Windows, and ours, keep the bytes of the
+//   lines they did not change. Files are compared with the bytes from a
+//   NUL to the end of its line left out.
 std::string Comparable(const std::string& line) {
+    if (line.rfind("file ", 0) == 0) {
+        const std::string bytes = mvb_test::Unhex(line.substr(5));
+        std::string cut;
+        bool skipping = false;
+        for (char c : bytes) {
+            if (c == '\r' || c == '\n') skipping = false;
+            else if (c == '\0') skipping = true;
+            if (!skipping) cut += c;
+        }
+        return "file " + mvb_test::Hex(cut);
+    }
     if (line.rfind("gs ", 0) != 0) return line;
     std::vector<std::string> w;
     std::size_t start = 0;
@@ -202,59 +236,30 @@ std::string Comparable(const std::string& line) {
     return line.substr(0, line.size() - 2);
 }
 
-std::string RunUnderWine(const std::string& wine, const std::string& runner, const fs::path& script,
-                         const fs::path& folder) {
-    std::string command = "\"" + wine + "\" \"" + runner + "\" \"Z:" + script.string() + "\" \"Z:" + folder.string() +
-                          "\" 2>&1 </dev/null";
-    std::string output;
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
-        char chunk[4096];
-        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) output.append(chunk, n);
-        pclose(pipe);
+void Compare(const std::string& script) {
+    mvb_test::TempFolder dir;
+    std::vector<mvb_test::ScriptCase> results[2];
+    const mvb_test::ProfileCalls* calls[2] = {&mvb_test::kPlatformCalls, &mvb_test::kEngineCalls};
+    for (int i = 0; i < 2; ++i) {
+        const std::string folder = dir.Path(i == 0 ? "system" : "engine");
+        std::filesystem::create_directories(folder);
+        results[i] = mvb_test::SplitCases(mvb_test::RunProfileScript(script, folder, *calls[i]));
     }
-    return output;
+    const auto& system = results[0];
+    const auto& engine = results[1];
+    ASSERT_EQ(system.size(), engine.size());
+    for (std::size_t i = 0; i < engine.size(); ++i) {
+        SCOPED_TRACE("case " + engine[i].name);
+        ASSERT_EQ(system[i].lines.size(), engine[i].lines.size());
+        for (std::size_t j = 0; j < engine[i].lines.size(); ++j)
+            EXPECT_EQ(Comparable(system[i].lines[j]), Comparable(engine[i].lines[j]));
+    }
 }
 
-class ProfileDifferential : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* r = std::getenv("MVB_PROFILE_RUNNER");
-        const char* w = std::getenv("MVB_WINE");
-        if (!r || !w) GTEST_SKIP() << "MVB_PROFILE_RUNNER and MVB_WINE name the Windows program and Wine";
-        runner = r;
-        wine = w;
-        root = fs::temp_directory_path() / ("mvb-profile-diff-" + std::to_string(getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root / "wine");
-        fs::create_directories(root / "ours");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!root.empty() && !std::getenv("MVB_KEEP")) fs::remove_all(root, ec);
-    }
-
-    void Compare(const std::string& script) {
-        const fs::path file = root / "script.txt";
-        std::ofstream(file, std::ios::binary) << script;
-        const auto theirs = mvb_test::SplitCases(RunUnderWine(wine, runner, file, root / "wine"));
-        const auto ours = mvb_test::SplitCases(mvb_test::RunProfileScript(script, (root / "ours").string()));
-        ASSERT_EQ(theirs.size(), ours.size()) << "the Windows program did not run every case";
-        for (std::size_t i = 0; i < ours.size(); ++i) {
-            SCOPED_TRACE("case " + ours[i].name);
-            ASSERT_EQ(theirs[i].lines.size(), ours[i].lines.size());
-            for (std::size_t j = 0; j < ours[i].lines.size(); ++j)
-                EXPECT_EQ(Comparable(theirs[i].lines[j]), Comparable(ours[i].lines[j]));
-        }
-    }
-
-    std::string runner, wine;
-    fs::path root;
-};
-
-TEST_F(ProfileDifferential, HandPickedCasesGiveTheSameResultsAndFiles) { Compare(HandPicked()); }
+TEST(ProfileDifferential, HandPickedCasesGiveTheSameResultsAndFiles) { Compare(HandPicked()); }
 
 // MVB_PROFILE_SEED picks other random cases.
-TEST_F(ProfileDifferential, RandomCasesGiveTheSameResultsAndFiles) {
+TEST(ProfileDifferential, RandomCasesGiveTheSameResultsAndFiles) {
     const char* seed = std::getenv("MVB_PROFILE_SEED");
     Compare(RandomScript(seed ? static_cast<unsigned>(std::stoul(seed)) : 20261223u).Make(400));
 }

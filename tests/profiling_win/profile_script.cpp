@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "base/os/profile.h"
+#include "base/private_profile.h"
 
 namespace mvb_test {
 
@@ -19,13 +20,6 @@ int HexValue(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     throw std::runtime_error(std::string("bad hex digit ") + c);
-}
-
-std::string Unhex(const std::string& hex) {
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes += static_cast<char>(HexValue(hex[i]) * 16 + HexValue(hex[i + 1]));
-    return bytes;
 }
 
 // A decoded argument: null or the bytes.
@@ -66,6 +60,18 @@ std::string BufferLine(const std::string& call, std::uint32_t result, const std:
 
 }  // namespace
 
+const ProfileCalls kPlatformCalls = {mvb::os::ProfileGetString, mvb::os::ProfileGetInt, mvb::os::ProfileGetSection,
+                                     mvb::os::ProfileWriteString, mvb::os::ProfileWriteSection};
+const ProfileCalls kEngineCalls = {mvb::IniGetString, mvb::IniGetInt, mvb::IniGetSection, mvb::IniWriteString,
+                                   mvb::IniWriteSection};
+
+std::string Unhex(const std::string& hex) {
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += static_cast<char>(HexValue(hex[i]) * 16 + HexValue(hex[i + 1]));
+    return bytes;
+}
+
 std::string Hex(const std::string& bytes) {
     std::string hex;
     for (unsigned char b : bytes) {
@@ -91,7 +97,7 @@ std::string ScriptArg(const std::string& bytes) {
     return token;
 }
 
-std::string RunProfileScript(const std::string& script, const std::string& dir) {
+std::string RunProfileScript(const std::string& script, const std::string& dir, const ProfileCalls& calls) {
     std::istringstream lines(script);
     std::ostringstream out;
     std::string line, path;
@@ -124,31 +130,31 @@ std::string RunProfileScript(const std::string& script, const std::string& dir) 
             need(4);
             Arg s = ParseArg(args[0]), k = ParseArg(args[1]), d = ParseArg(args[2]);
             std::vector<char> buffer(std::stoul(args[3]), '#');
-            std::uint32_t r = mvb::os::ProfileGetString(s.get(), k.get(), d.get(), buffer.data(),
+            std::uint32_t r = calls.getString(s.get(), k.get(), d.get(), buffer.data(),
                                                         static_cast<std::uint32_t>(buffer.size()), path.c_str());
             out << BufferLine(line, r, buffer) << "\n";
         } else if (call == "gi") {
             need(3);
             Arg s = ParseArg(args[0]), k = ParseArg(args[1]);
-            out << line << " " << mvb::os::ProfileGetInt(s.get(), k.get(), std::stoi(args[2]), path.c_str())
+            out << line << " " << calls.getInt(s.get(), k.get(), std::stoi(args[2]), path.c_str())
                 << "\n";
         } else if (call == "gsec") {
             need(2);
             Arg s = ParseArg(args[0]);
             std::vector<char> buffer(std::stoul(args[1]), '#');
-            std::uint32_t r = mvb::os::ProfileGetSection(s.get(), buffer.data(),
+            std::uint32_t r = calls.getSection(s.get(), buffer.data(),
                                                          static_cast<std::uint32_t>(buffer.size()), path.c_str());
             out << BufferLine(line, r, buffer) << "\n";
         } else if (call == "ws") {
             need(3);
             Arg s = ParseArg(args[0]), k = ParseArg(args[1]), v = ParseArg(args[2]);
-            out << line << " " << mvb::os::ProfileWriteString(s.get(), k.get(), v.get(), path.c_str()) << "\n";
+            out << line << " " << calls.writeString(s.get(), k.get(), v.get(), path.c_str()) << "\n";
         } else if (call == "wsec") {
             need(2);
             Arg s = ParseArg(args[0]), l = ParseArg(args[1]);
             // The list ends with an empty line: two NULs after the last one.
             std::string list = l.bytes + std::string(2, '\0');
-            out << line << " " << mvb::os::ProfileWriteSection(s.get(), l.null ? nullptr : list.c_str(), path.c_str())
+            out << line << " " << calls.writeSection(s.get(), l.null ? nullptr : list.c_str(), path.c_str())
                 << "\n";
         } else {
             throw std::runtime_error("unknown call: " + line);

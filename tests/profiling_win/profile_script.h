@@ -1,6 +1,6 @@
 // Scripts of private-profile calls, run the same way through the system's
-// calls under Wine and through our own POSIX form, so that their results
-// and the files they leave can be compared byte for byte.
+// calls and through the base library's engine, so that their results and
+// the files they leave can be compared byte for byte.
 //
 // A script is a list of cases. Each case starts with "case <name>", then
 // "file <hex bytes>" (or "nofile") gives the file it starts from, then one
@@ -24,11 +24,24 @@ namespace mvb_test {
 std::string ScriptArg(const char* text);
 std::string ScriptArg(const std::string& bytes);
 std::string Hex(const std::string& bytes);
+std::string Unhex(const std::string& hex);
 
-// Runs every case with its file in `dir` (the folder as the calls see it)
-// and gives one line per call ("<call> <result> <hex of the buffer up to
-// its terminating NULs>") and, at the end of a case, "file <hex>".
-std::string RunProfileScript(const std::string& script, const std::string& dir);
+// The five calls a script uses: the platform's (base/os/profile.h) or the
+// engine's (base/private_profile.h).
+struct ProfileCalls {
+    std::uint32_t (*getString)(const char*, const char*, const char*, char*, std::uint32_t, const char*);
+    std::uint32_t (*getInt)(const char*, const char*, std::int32_t, const char*);
+    std::uint32_t (*getSection)(const char*, char*, std::uint32_t, const char*);
+    bool (*writeString)(const char*, const char*, const char*, const char*);
+    bool (*writeSection)(const char*, const char*, const char*);
+};
+extern const ProfileCalls kPlatformCalls;
+extern const ProfileCalls kEngineCalls;
+
+// Runs every case through `calls` with its file in `dir` and gives one line
+// per call ("<call> <result> <hex of the buffer up to its terminating
+// NULs>") and, at the end of a case, "file <hex>".
+std::string RunProfileScript(const std::string& script, const std::string& dir, const ProfileCalls& calls);
 
 // The output of RunProfileScript split into cases: name and lines.
 struct ScriptCase {

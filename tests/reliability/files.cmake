@@ -9,3 +9,12 @@ mvb_add_gtest(file_fault_tests
               SOURCES file_faults_test.cpp scratch_mount.cpp ${CMAKE_SOURCE_DIR}/tests/profiling/profiling_fixture.cpp
               LIBS ${TZ_FILE_FAULT_LIBS})
 target_include_directories(file_fault_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/profiling)
+
+# A writer killed at each of its changing calls in turn (POSIX: the writer
+# is a forked child).
+if(NOT MVB_WINDOWS)
+  mvb_add_gtest(crash_write_tests
+                SOURCES crash_write_test.cpp ${CMAKE_SOURCE_DIR}/tests/profiling/profiling_fixture.cpp
+                LIBS ${TZ_FILE_FAULT_LIBS})
+  target_include_directories(crash_write_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/profiling)
+endif()

@@ -1,0 +1,74 @@
+// Whole files of text, as the configuration store and the private-profile
+// engine keep them: read shared with other readers and writers, and
+// replaced so that a crash at any point leaves the old or the new contents.
+//
+// Readers and writers of this library coordinate through the advisory
+// locks of the OS layer (os::TryLockFile): a reader holds a shared lock
+// while it reads, a writer an exclusive one from before its read (for a
+// read-modify-write) until the new contents are in place. A lock taken on a
+// file that was replaced meanwhile is given up and taken again on the file
+// the name now names.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "base/file.h"
+#include "base/os/file.h"
+#include "base/string.h"
+
+namespace mvb {
+
+// How long a reader or writer waits for another writer to finish with a
+// file before it gives up with a sharing violation (milliseconds).
+inline constexpr std::uint32_t kFileLockWaitMs = 5000;
+
+// The Windows error given for a file larger than a reader takes.
+inline constexpr std::uint32_t kErrorFileTooLarge = 223;
+
+// Reads the whole file into bytes. False (bytes empty) when there is no file
+// of that name, or no folder above it. Any other failure throws its
+// FileException: the file held past kFileLockWaitMs (1022), no access
+// (1013), larger than maxBytes (1009, Windows error 223), a read error.
+bool ReadWholeFile(const String& path, String& bytes, std::size_t maxBytes);
+
+// One read-modify-write of a file. The constructor opens the file (making
+// it when it is missing) and locks it exclusively, waiting up to
+// kFileLockWaitMs; its failures are thrown. Read gives the contents under
+// the lock; Replace puts new contents in place:
+// - normally as a new file in the same folder, written, synced, given the
+//   old file's owner and permissions, and renamed over the old one; a
+//   symbolic link is followed, so the link stays and its target changes;
+// - in place (the old contents overwritten, then the file cut), losing the
+//   crash safety but not the write, when the folder takes no new file
+//   (access denied), when another opener keeps the file from being renamed
+//   over (Windows: opened without sharing deletion), or when the disk has
+//   no room for a second copy of a file that does not grow.
+// Replace's failures are thrown and leave the old contents whole. A file
+// the constructor made and nobody replaced is removed again when the
+// object goes.
+class FileUpdate {
+public:
+    explicit FileUpdate(const String& path);
+    ~FileUpdate();
+    FileUpdate(const FileUpdate&) = delete;
+    FileUpdate& operator=(const FileUpdate&) = delete;
+
+    // Throws as ReadWholeFile does for a file over maxBytes or a read error.
+    String Read(std::size_t maxBytes);
+    void Replace(const String& text);
+
+private:
+    void ReplaceInPlace(const String& text);
+    [[noreturn]] void Fail(std::uint32_t windowsError, std::int64_t code) const;
+
+    String path;    // absolute, symbolic links followed
+    os::FileHandle handle = os::kInvalidFile;
+    bool created = false;
+    bool replaced = false;
+};
+
+// One FileUpdate that replaces the file's contents with text.
+void ReplaceWholeFile(const String& path, const String& text);
+
+}  // namespace mvb
