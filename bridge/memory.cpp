@@ -1,14 +1,15 @@
 // Memory handles: blocks of the runtime's own memory, allocated, read,
 // written and freed by a 32-bit handle. A transfer of up to kSmallTransfer
-// bytes goes through a zeroed buffer on the stack and one region copy; a
-// larger one lets the runtime read or write the array's own storage (a
-// critical region around the runtime call, which makes no JNI call), so the
-// bytes are copied once, by the runtime.
+// bytes goes through a buffer on the stack (zeroed for a read) and one
+// region copy; a larger one within the array lets the runtime read or write
+// the array's own storage (a critical region around the runtime call, which
+// makes no JNI call), so the bytes are copied once, by the runtime. There a
+// read leaves the bytes the runtime does not write as the array held them,
+// instead of zero.
 #include <jni.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "bridge/jni_util.h"
@@ -67,8 +68,8 @@ JNIEXPORT jboolean JNICALL Java_com_morvane_TzJavaApi_TzbFreeMem(JNIEnv*, jclass
     return TzbFreeMem(Low32(handle)) != 0 ? JNI_TRUE : JNI_FALSE;
 }
 
-// The runtime fills a zeroed buffer of `size` bytes, which is copied into the
-// array whatever the runtime's result; a size beyond the array leaves the
+// The runtime fills `size` bytes (a zeroed buffer copied into the array, or
+// the array itself) whatever its result; a size beyond the array leaves the
 // virtual machine's array-bounds exception pending after the runtime call.
 JNIEXPORT jlong JNICALL Java_com_morvane_TzJavaApi_TzbReadMem(JNIEnv* env, jclass, jlong handle, jbyteArray array,
                                                               jint size) {
@@ -82,10 +83,7 @@ JNIEXPORT jlong JNICALL Java_com_morvane_TzJavaApi_TzbReadMem(JNIEnv* env, jclas
     }
     if (size <= env->GetArrayLength(array)) {
         const CriticalBytes bytes(env, array, 0);
-        if (bytes.Get() != nullptr) {
-            std::memset(bytes.Get(), 0, count);
-            return SignExtend(TzbReadMem(Low32(handle), bytes.Get(), count));
-        }
+        if (bytes.Get() != nullptr) return SignExtend(TzbReadMem(Low32(handle), bytes.Get(), count));
         env->ExceptionClear();  // no storage to be had: through a buffer of its own
     }
     const TransferBuffer buffer = NewTransferBuffer(size);
