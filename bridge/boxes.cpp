@@ -5,6 +5,7 @@
 // tells the runtime which result it wants.
 #include <jni.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -48,9 +49,8 @@ constexpr Field<TZBBOXDATA> kBoxDataFields[] = {
     {"cEntry", "S", &TZBBOXDATA::cEntry, U16},
     {"atzbbxe", "[Lcom/morvane/TzJavaApi$TZBBOXENTRY;"},
 };
-constexpr std::size_t kData_atzbbxe = 3;
+// Written back by the Java decoder (bridge/records.h).
 RecordIds TzbBoxDataIds("com/morvane/TzJavaApi$TZBBOXDATA", kBoxDataFields);
-constexpr auto kBoxData = MakeRecordType(TzbBoxDataIds, kBoxDataFields);
 
 // The arrays are read and written in full by ExtMemPage.
 constexpr Field<TZBEXTMEM> kExtMemFields[] = {
@@ -135,38 +135,23 @@ private:
     LocalRef<jbyteArray> data;
 };
 
-// Writes the entry table into a Java TZBBOXDATA: the header, then entry
-// records 0 to cEntry - 1 into the array, which is replaced by a new one of
-// ten elements when it is null or shorter, and whose null elements are
-// created. The caller has made sure that cEntry fits the buffer. False
-// (exception cleared) when the virtual machine refuses an object.
-bool DeliverEntryTable(JNIEnv* env, jobject data, const TZBBOXDATA& table) {
-    WriteRecord(env, data, kBoxData, table);
-    const LocalFrame frame(env, table.cEntry + 2);
-    if (!frame.Ok()) return false;
-    auto array = ObjectField<jobjectArray>(env, data, TzbBoxDataIds, kData_atzbbxe);
-    if (!ArrayHolds(env, array, kMaxEntries)) {
-        array = env->NewObjectArray(kMaxEntries, TzbBoxEntryIds.Class(), nullptr);
-        if (array == nullptr) return false;
-        env->SetObjectField(data, TzbBoxDataIds.Field(kData_atzbbxe), array);
-    }
-    for (jsize i = 0; i < table.cEntry; ++i) {
-        jobject entry = ElementOrNew(env, array, i, TzbBoxEntryIds);
-        if (entry == nullptr) return false;
-        WriteTzbBoxEntry(env, entry, table.atzbbxe[i]);
-    }
-    return true;
-}
-
-// Delivers a successful entry-table result; a count of entries beyond the
-// buffer fails the call with nothing written.
+// Delivers a successful entry-table result through the Java decoder: the
+// header, then entry records 0 to cEntry - 1 into the array, which is
+// replaced by a new one of ten elements when it is null or shorter, and
+// whose null elements are created. A count of entries beyond the buffer
+// fails the call with nothing written; an object the virtual machine
+// refuses fails it after what was written before.
 jlong FinishEntryTable(JNIEnv* env, jobject data, const TZBBOXDATA& table, std::uint32_t result) {
     if (table.cEntry > kMaxEntries) return FailCall(env);
-    if (!DeliverEntryTable(env, data, table)) return FailCall(env);
+    const auto size = static_cast<jsize>(offsetof(TZBBOXDATA, atzbbxe) + table.cEntry * sizeof(TZBBOXENTRY));
+    if (!Decode(env, Decoder::EntryTable, {Arg(data)}, &table, size)) return FailCall(env);
     return SignExtend(result);
 }
 
-bool IsBoxData(JNIEnv* env, jobject data) { return EnsureTzbBoxEntryIds(env) && IsRecord(env, data, TzbBoxDataIds); }
+// The entry-table forms need the record classes and the decoder.
+bool IsBoxData(JNIEnv* env, jobject data) {
+    return EnsureTzbBoxEntryIds(env) && IsRecord(env, data, TzbBoxDataIds) && TzResultDecoderIds.Ensure(env);
+}
 
 }  // namespace
 

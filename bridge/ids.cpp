@@ -35,6 +35,11 @@ bool RecordIds::Ensure(JNIEnv* env) {
         constructor = env->GetMethodID(local, "<init>", "()V");
         complete = constructor != nullptr;
     }
+    jmethodID statics[kMaxMethods] = {};
+    for (std::size_t i = 0; i < methodCount && complete; ++i) {
+        statics[i] = env->GetStaticMethodID(local, methods[i].name, methods[i].signature);
+        complete = statics[i] != nullptr;
+    }
     auto weak = complete ? static_cast<jclass>(env->NewWeakGlobalRef(local)) : nullptr;
     env->DeleteLocalRef(local);
     if (weak == nullptr) {
@@ -44,6 +49,7 @@ bool RecordIds::Ensure(JNIEnv* env) {
     cls = weak;
     std::memcpy(ids, found, sizeof ids);
     constructorId = constructor;
+    std::memcpy(methodIds, statics, sizeof methodIds);
     nextFilled = filledIds;
     filledIds = this;
     filled.store(true, std::memory_order_release);  // after the last ID
@@ -60,6 +66,7 @@ void ReleaseIds(JNIEnv* env) {
             ids->cls = nullptr;
             std::memset(ids->ids, 0, sizeof ids->ids);
             ids->constructorId = nullptr;
+            std::memset(ids->methodIds, 0, sizeof ids->methodIds);
             ids->nextFilled = nullptr;
             ids = next;
         }

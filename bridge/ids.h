@@ -1,5 +1,5 @@
 // Identifier caches: the class, field IDs and constructor of one Java record
-// class, looked up once and kept until the library is unloaded.
+// class (or the static methods of a class the bridge calls back), looked up once and kept until the library is unloaded.
 //
 // The class is held by a weak global reference, so no cache keeps the class
 // loader of the Java API alive: the loader can be collected (at a redeploy,
@@ -23,6 +23,12 @@ struct FieldSpec {
     constexpr const FieldSpec& spec() const { return *this; }
 };
 
+// A static method of a class the bridge calls back into.
+struct MethodSpec {
+    const char* name;
+    const char* signature;
+};
+
 // The cache of one record class. Declare one per record class as a
 // namespace-scope object (constant-initialised, so usable from any thread at
 // any time), from a table whose entries begin with a FieldSpec (a plain
@@ -32,6 +38,7 @@ struct FieldSpec {
 class RecordIds {
 public:
     static constexpr std::size_t kMaxFields = 16;
+    static constexpr std::size_t kMaxMethods = 4;
     enum Constructor { NoConstructor, WithConstructor };
 
     template <class Entry, std::size_t N>
@@ -44,6 +51,19 @@ public:
           fieldCount(N),
           withConstructor(constructor == WithConstructor) {
         static_assert(N <= kMaxFields, "too many fields for one cache");
+    }
+    // The cache of a class with no fields the bridge uses, only static
+    // methods it calls.
+    template <std::size_t M>
+    constexpr RecordIds(const char* className, const MethodSpec (&methods)[M])
+        : className(className),
+          table(nullptr),
+          specAt(nullptr),
+          fieldCount(0),
+          withConstructor(false),
+          methods(methods),
+          methodCount(M) {
+        static_assert(M <= kMaxMethods, "too many methods for one cache");
     }
     RecordIds(const RecordIds&) = delete;
     RecordIds& operator=(const RecordIds&) = delete;
@@ -61,6 +81,7 @@ public:
     jclass Class() const { return cls; }
     jfieldID Field(std::size_t index) const { return ids[index]; }
     jmethodID Constructor() const { return constructorId; }
+    jmethodID StaticMethod(std::size_t index) const { return methodIds[index]; }
     const char* ClassName() const { return className; }
     std::size_t FieldCount() const { return fieldCount; }
     const FieldSpec& Spec(std::size_t index) const { return specAt(table, index); }
@@ -73,10 +94,13 @@ private:
     const FieldSpec& (*specAt)(const void* table, std::size_t index);
     std::size_t fieldCount;
     bool withConstructor;
+    const MethodSpec* methods = nullptr;
+    std::size_t methodCount = 0;
     std::atomic<bool> filled{false};
     jclass cls = nullptr;  // a weak global reference
     jfieldID ids[kMaxFields] = {};
     jmethodID constructorId = nullptr;
+    jmethodID methodIds[kMaxMethods] = {};
     RecordIds* nextFilled = nullptr;  // the list of filled caches
 };
 

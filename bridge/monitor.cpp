@@ -84,10 +84,10 @@ constexpr Field<ClusterListHead> kClusterListFields[] = {
 };
 constexpr std::size_t kList_atzmclu = 4;
 RecordIds TzmClusterListIds("com/morvane/TzJavaApi$TZMCLUSTERLIST", kClusterListFields, RecordIds::WithConstructor);
-constexpr auto kClusterList = MakeRecordType(TzmClusterListIds, kClusterListFields);
 
 // idCluster is a 16-bit value and a Java short; the name is appended to the
-// StringBuffer held in szName.
+// StringBuffer held in szName. The list and its clusters are written back by
+// the Java decoder (bridge/records.h).
 constexpr Field<Cluster> kClusterFields[] = {
     {"ulCtrl", "J", &Cluster::ulCtrl, U32},           {"szName", kStringBufferSig},
     {"ulFirmCode", "J", &Cluster::ulFirmCode, U32},   {"ulUserCode", "J", &Cluster::ulUserCode, U32},
@@ -95,7 +95,7 @@ constexpr Field<Cluster> kClusterFields[] = {
     {"cFreeUser", "S", &Cluster::cFreeUser, U16},     {"cFreeUserTzNet", "S", &Cluster::cFreeUserTzNet, U16},
 };
 RecordIds TzmClusterIds("com/morvane/TzJavaApi$TZMCLUSTER", kClusterFields, RecordIds::WithConstructor);
-constexpr auto kCluster = MakeRecordType(TzmClusterIds, kClusterFields);
+constexpr std::size_t kCluster_szName = 1;
 
 constexpr Field<UserListHead> kUserListFields[] = {
     {"ulCtrl", "J", &UserListHead::ulCtrl, U32},
@@ -129,33 +129,55 @@ void AppendText(JNIEnv* env, jobject object, const RecordIds& ids, std::size_t f
     StringBufferAppend(env, buffer.Get(), operation, text);
 }
 
-// The elements 0 to count - 1 of the cluster array, held from the checks
-// to the write-back.
-class ClusterElements {
-public:
-    ClusterElements(JNIEnv* env, jobjectArray array, std::size_t count) : env(env) {
-        complete = count <= kMaxClusters && ArrayHolds(env, array, static_cast<jsize>(count));
-        for (std::size_t i = 0; complete && i < count; ++i) {
-            elements[i] = env->GetObjectArrayElement(array, static_cast<jsize>(i));
-            complete = elements[i] != nullptr;
-        }
-    }
-    ~ClusterElements() {
-        for (jobject element : elements)
-            if (element != nullptr) env->DeleteLocalRef(element);
-    }
-    ClusterElements(const ClusterElements&) = delete;
-    ClusterElements& operator=(const ClusterElements&) = delete;
+// A name the Java decoder cannot take from the buffer itself: one with a
+// byte above 0x7F, which the virtual machine reads as modified UTF-8.
+bool IsAscii(const char* text) {
+    for (; *text != '\0'; ++text)
+        if (static_cast<unsigned char>(*text) > 0x7F) return false;
+    return true;
+}
 
-    // Every element exists and was made by the caller.
-    bool Complete() const { return complete; }
-    jobject operator[](std::size_t i) const { return elements[i]; }
+// The Java strings of the names that are not ASCII, at their indices (null
+// for the others; clusters of the same name share one string); null when
+// every name is ASCII. A string the virtual machine cannot make stays null:
+// nothing is appended for it, as for an append that fails.
+jobjectArray OtherNames(JNIEnv* env, const char* const* names, std::size_t count) {
+    jstring texts[kMaxClusters] = {};
+    jclass stringClass = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (IsAscii(names[i])) continue;
+        for (std::size_t j = 0; j < i && texts[i] == nullptr; ++j)
+            if (texts[j] != nullptr && std::strcmp(names[j], names[i]) == 0) texts[i] = texts[j];
+        if (texts[i] == nullptr) texts[i] = env->NewStringUTF(names[i]);
+        if (texts[i] == nullptr) env->ExceptionClear();
+        if (texts[i] != nullptr && stringClass == nullptr) stringClass = env->GetObjectClass(texts[i]);
+    }
+    jobjectArray array = nullptr;
+    if (stringClass != nullptr) array = env->NewObjectArray(static_cast<jsize>(count), stringClass, nullptr);
+    if (array == nullptr) env->ExceptionClear();
+    for (std::size_t i = 0; i < count; ++i)
+        if (array != nullptr && texts[i] != nullptr) env->SetObjectArrayElement(array, static_cast<jsize>(i), texts[i]);
+    // The strings stay referenced by the array; a shared one is deleted once.
+    for (std::size_t i = 0; i < count; ++i) {
+        bool shared = false;
+        for (std::size_t j = 0; j < i && !shared; ++j) shared = texts[j] == texts[i];
+        if (texts[i] != nullptr && !shared) env->DeleteLocalRef(texts[i]);
+    }
+    if (stringClass != nullptr) env->DeleteLocalRef(stringClass);
+    return array;
+}
 
-private:
-    JNIEnv* env;
-    bool complete = false;
-    jobject elements[kMaxClusters] = {};
-};
+// When the string-buffer protocol cannot append (its class or method not
+// found), the decoder appends nothing and the protocol reports, for each
+// cluster, what it would have reported at its append.
+void ReportUnappendedNames(JNIEnv* env, jobjectArray array, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const LocalRef<> element(env, env->GetObjectArrayElement(array, static_cast<jsize>(i)));
+        if (!element) continue;
+        const LocalRef<> buffer(env, ObjectField(env, element.Get(), TzmClusterIds, kCluster_szName));
+        StringBufferAppendString(env, buffer.Get(), "TZMCLUSTER", nullptr);
+    }
+}
 
 }  // namespace
 
@@ -205,7 +227,8 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzmQueryNetServer__JJLcom_morv
 JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzmQueryNetCluster__JJILcom_morvane_TzJavaApi_00024TZMCLUSTERLIST_2(
     JNIEnv* env, jclass, jlong a1, jlong control, jint a3, jobject list) {
     if (Low32(control) & kMapForm) return WrongForm();
-    if (!IsRecord(env, list, TzmClusterListIds) || !TzmClusterIds.Ensure(env)) return FailCall(env);
+    if (!IsRecord(env, list, TzmClusterListIds) || !TzmClusterIds.Ensure(env) || !TzResultDecoderIds.Ensure(env))
+        return FailCall(env);
     const LocalRef<jobjectArray> array(env, ObjectField<jobjectArray>(env, list, TzmClusterListIds, kList_atzmclu));
     if (!array) return FailCall(env);
 
@@ -215,34 +238,25 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzmQueryNetCluster__JJILcom_mo
     if (!BufferHolds(result, sizeof buffer)) return 0;
 
     // Everything is checked before anything is written: the records and
-    // their names lie within the buffer, the caller made every element.
+    // their names lie within the buffer (here), the caller made every
+    // element (the decoder).
     const auto head = RecordAt<ClusterListHead>(buffer, 0);
-    const ClusterElements elements(env, array.Get(), head.cEntry);
-    if (!elements.Complete()) return FailCall(env);
-    Cluster clusters[kMaxClusters] = {};
+    if (head.cEntry > kMaxClusters) return FailCall(env);
     const char* names[kMaxClusters] = {};
+    bool ascii = true;
     for (std::size_t i = 0; i < head.cEntry; ++i) {
         const std::size_t start = sizeof head + i * sizeof(Cluster);
-        clusters[i] = RecordAt<Cluster>(buffer, start);
-        names[i] = TextInside(buffer, sizeof buffer, start + clusters[i].nameOffset);
+        names[i] = TextInside(buffer, sizeof buffer, start + RecordAt<Cluster>(buffer, start).nameOffset);
         if (names[i] == nullptr) return FailCall(env);
+        ascii = ascii && IsAscii(names[i]);
     }
 
-    WriteRecord(env, list, kClusterList, head);
-    const LocalFrame frame(env, static_cast<jint>(2 * head.cEntry));
-    if (!frame.Ok()) return FailCall(env);
-    jstring texts[kMaxClusters] = {};
-    for (std::size_t i = 0; i < head.cEntry; ++i) {
-        // Clusters of the same name share one Java string.
-        for (std::size_t j = 0; j < i && texts[i] == nullptr; ++j)
-            if (std::strcmp(names[j], names[i]) == 0) texts[i] = texts[j];
-        if (texts[i] == nullptr) texts[i] = env->NewStringUTF(names[i]);
-        if (texts[i] == nullptr) env->ExceptionClear();  // as an append that fails: nothing appended
-        WriteRecord(env, elements[i], kCluster, clusters[i], [&](std::size_t field) {
-            const jobject buffer = ObjectField(env, elements[i], TzmClusterIds, field);
-            if (texts[i] != nullptr) StringBufferAppendString(env, buffer, "TZMCLUSTER", texts[i]);
-        });
-    }
+    const LocalRef<jobjectArray> others(env, ascii ? nullptr : OtherNames(env, names, head.cEntry));
+    const bool appendNames = StringBufferAppendReady(env);
+    if (!Decode(env, Decoder::ClusterList, {Arg(list), Arg(array.Get()), Arg(others.Get()), Arg(appendNames)},
+                buffer, sizeof buffer))
+        return FailCall(env);
+    if (!appendNames) ReportUnappendedNames(env, array.Get(), head.cEntry);
     TzbSetLastError(kErrorNotSupported);
     return static_cast<jint>(result);
 }

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "bridge/ids.h"
 #include "bridge/jni_util.h"
@@ -205,6 +206,37 @@ enum class PortText { Append, ClearThenAppend };
 // of a subclass. `operation` names the call in the string-buffer messages.
 bool WriteTzbOpenEntry(JNIEnv* env, jobject entry, const TZBOPENENTRY& record, PortText portText,
                        const char* operation);
+
+// ---------------------------------------------------------------------------
+// The Java result decoder
+//
+// The larger results (an entry table, a cluster list) are written into their
+// Java objects by com/morvane/TzResultDecoder: the native method hands the
+// runtime's buffer over in one byte array and makes one call back, in place
+// of a JNI call per field. The decoder holds those records' layouts; its
+// methods return false, with nothing written, when the Java objects do not
+// hold the result.
+
+enum class Decoder { EntryTable, ClusterList };
+
+extern RecordIds TzResultDecoderIds;
+
+// Calls the decoder method with `arguments`, then a new byte array holding
+// `size` bytes of `bytes`. The decoder cache must be filled. False, with no
+// exception pending, when the virtual machine refused the array, the decoder
+// threw or it returned false.
+bool Decode(JNIEnv* env, Decoder method, std::initializer_list<jvalue> arguments, const void* bytes, jsize size);
+
+inline jvalue Arg(jobject object) {
+    jvalue value;
+    value.l = object;
+    return value;
+}
+inline jvalue Arg(bool flag) {
+    jvalue value;
+    value.z = flag ? JNI_TRUE : JNI_FALSE;
+    return value;
+}
 
 // ---------------------------------------------------------------------------
 // Query shapes shared by the families

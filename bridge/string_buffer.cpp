@@ -149,8 +149,10 @@ StringBufferResult StringBufferClear(JNIEnv* env, jobject buffer, const char* op
 
 namespace {
 
+constexpr const char* kAppendSignature = "(Ljava/lang/String;)Ljava/lang/StringBuffer;";
+
 BufferMethod FindAppend(JNIEnv* env, jobject buffer, const char* operation) {
-    return FindMethod(env, buffer, operation, appendMethod, "append", "(Ljava/lang/String;)Ljava/lang/StringBuffer;",
+    return FindMethod(env, buffer, operation, appendMethod, "append", kAppendSignature,
                       "error by getting append method ID; [%s]\n");
 }
 
@@ -160,6 +162,11 @@ void CallAppend(JNIEnv* env, jobject buffer, jmethodID append, jstring text) {
 }
 
 }  // namespace
+
+bool StringBufferAppendReady(JNIEnv* env) {
+    jclass cls = BufferClass(env);
+    return cls != nullptr && BufferMethodId(env, cls, appendMethod, "append", kAppendSignature) != nullptr;
+}
 
 StringBufferResult StringBufferAppendString(JNIEnv* env, jobject buffer, const char* operation, jstring text) {
     const BufferMethod found = FindAppend(env, buffer, operation);

@@ -1,0 +1,189 @@
+package com.morvane;
+
+import java.lang.invoke.MethodHandles;
+import java.lang.invoke.VarHandle;
+import java.nio.ByteOrder;
+import java.nio.charset.StandardCharsets;
+
+/**
+ * Writes the larger results of the native library into the record objects in
+ * Java. The native method checks the runtime's result, hands its buffer over
+ * in one byte array (little-endian, the runtime's layout) and makes this one
+ * call back, instead of one JNI call per field. The fields are written in the
+ * order the native write-back used; the methods return false, before writing
+ * anything, where the caller's objects do not hold the result, and the native
+ * method then fails the call. An exception thrown here (a refused array
+ * store, no memory) fails the call the same way.
+ *
+ * <p>The native side caches this class and its methods like the record
+ * classes (weakly: the class loader stays collectable).
+ */
+final class TzResultDecoder {
+    /** No instances. */
+    private TzResultDecoder() {}
+
+    /** Little-endian 32-bit values of a byte array. */
+    private static final VarHandle INT = MethodHandles.byteArrayViewVarHandle(int[].class, ByteOrder.LITTLE_ENDIAN);
+    /** Little-endian 16-bit values of a byte array. */
+    private static final VarHandle SHORT =
+            MethodHandles.byteArrayViewVarHandle(short[].class, ByteOrder.LITTLE_ENDIAN);
+
+    /** Elements of the entry array that receives an entry table. */
+    private static final int ENTRIES = 10;
+
+    /**
+     * An unsigned 32-bit value.
+     *
+     * @param b the bytes
+     * @param at offset of the value
+     * @return the value, 0 to 0xFFFFFFFF
+     */
+    private static long u32(byte[] b, int at) {
+        return (int) INT.get(b, at) & 0xFFFFFFFFL;
+    }
+
+    /**
+     * A signed 32-bit value.
+     *
+     * @param b the bytes
+     * @param at offset of the value
+     * @return the value
+     */
+    private static int s32(byte[] b, int at) {
+        return (int) INT.get(b, at);
+    }
+
+    /**
+     * A 16-bit value, bit for bit.
+     *
+     * @param b the bytes
+     * @param at offset of the value
+     * @return the value
+     */
+    private static short s16(byte[] b, int at) {
+        return (short) SHORT.get(b, at);
+    }
+
+    /**
+     * An entry table (TZBBOXDATA: header of 8 bytes, then 20 bytes per
+     * entry; the native side checked that cEntry is at most ten and handed
+     * over the header and the cEntry records). The array is replaced by a new
+     * one of ten elements when it is null or shorter; null elements are
+     * created.
+     *
+     * @param data the record to fill
+     * @param table the header and the entry records
+     * @return true (a refused object throws)
+     */
+    static boolean entryTable(TzJavaApi.TZBBOXDATA data, byte[] table) {
+        data.flCtrl = u32(table, 0);
+        data.usVersion = s16(table, 4);
+        data.cEntry = s16(table, 6);
+        int count = data.cEntry & 0xFFFF;
+        TzJavaApi.TZBBOXENTRY[] array = data.atzbbxe;
+        if (array == null || array.length < ENTRIES) {
+            array = new TzJavaApi.TZBBOXENTRY[ENTRIES];
+            data.atzbbxe = array;
+        }
+        for (int i = 0; i < count; i++) {
+            TzJavaApi.TZBBOXENTRY entry = array[i];
+            if (entry == null) {
+                entry = new TzJavaApi.TZBBOXENTRY();
+                array[i] = entry;  // an array of a subclass refuses it
+            }
+            int at = 8 + 20 * i;
+            entry.flCtrl = u32(table, at);
+            entry.ulFirmCode = u32(table, at + 4);
+            entry.ulUserCode = u32(table, at + 8);
+            entry.ulData1 = u32(table, at + 12);
+            entry.ulData2 = u32(table, at + 16);
+        }
+        return true;
+    }
+
+    /**
+     * A cluster list (header of 12 bytes, then 24 bytes per cluster whose
+     * name lies at an offset from the record's start). The native side
+     * checked that cEntry is at most nine and that every name ends inside the
+     * buffer. {@code array} is the cluster array the native method read; the
+     * caller must have made elements 0 to cEntry - 1 (false otherwise).
+     *
+     * <p>A name of ASCII bytes is decoded here; any other name comes in
+     * {@code names} at its index, made by the virtual machine from the
+     * modified UTF-8 (null: nothing appended). A name is appended to the
+     * StringBuffer held in szName (null: skipped), as the string-buffer
+     * protocol does: a failed append is dropped and the write-back goes on.
+     * With {@code appendNames} false no name is appended (the native side
+     * reports why).
+     *
+     * @param list the record to fill
+     * @param array the cluster array read from the record before the runtime call
+     * @param names the names that are not ASCII at their indices, or null when there are none
+     * @param appendNames whether the names are appended
+     * @param result the runtime's whole result buffer
+     * @return false, with nothing written, when an element is missing
+     */
+    static boolean clusterList(TzJavaApi.TZMCLUSTERLIST list, TzJavaApi.TZMCLUSTER[] array, String[] names,
+                               boolean appendNames, byte[] result) {
+        int count = s16(result, 8) & 0xFFFF;
+        if (array.length < count) return false;
+        TzJavaApi.TZMCLUSTER[] clusters = new TzJavaApi.TZMCLUSTER[count];
+        for (int i = 0; i < count; i++) {
+            clusters[i] = array[i];
+            if (clusters[i] == null) return false;
+        }
+        list.ulCtrl = u32(result, 0);
+        list.idUpdate = u32(result, 4);
+        list.cEntry = s16(result, 8);
+        list.cSubsequent = s16(result, 10);
+        int[] nameStarts = new int[count];
+        String[] texts = new String[count];
+        for (int i = 0; i < count; i++) {
+            TzJavaApi.TZMCLUSTER cluster = clusters[i];
+            int at = 12 + 24 * i;
+            cluster.ulCtrl = u32(result, at);
+            if (appendNames) {
+                nameStarts[i] = at + s32(result, at + 4);
+                texts[i] = name(result, nameStarts, texts, names, i);
+                StringBuffer buffer = cluster.szName;
+                if (buffer != null && texts[i] != null) {
+                    try {
+                        buffer.append(texts[i]);
+                    } catch (RuntimeException | Error dropped) {
+                        // as the protocol: the append failed, the fields go on
+                    }
+                }
+            }
+            cluster.ulFirmCode = u32(result, at + 8);
+            cluster.ulUserCode = u32(result, at + 12);
+            cluster.idCluster = s16(result, at + 16);
+            cluster.cMaxUser = s16(result, at + 18);
+            cluster.cFreeUser = s16(result, at + 20);
+            cluster.cFreeUserTzNet = s16(result, at + 22);
+        }
+        return true;
+    }
+
+    /**
+     * The name of cluster {@code i}: the string of an earlier cluster whose
+     * name starts at the same offset, the ASCII text decoded, or the virtual
+     * machine's string.
+     *
+     * @param result the runtime's result buffer
+     * @param starts offsets of the names of clusters 0 to i
+     * @param texts strings of the names of clusters 0 to i - 1
+     * @param names the strings the virtual machine made, or null
+     * @param i index of the cluster
+     * @return the name, or null when there is none to append
+     */
+    private static String name(byte[] result, int[] starts, String[] texts, String[] names, int i) {
+        int start = starts[i];
+        for (int j = 0; j < i; j++) {
+            if (starts[j] == start && texts[j] != null) return texts[j];
+        }
+        int end = start;
+        while (result[end] > 0) end++;  // ASCII bytes; stops at the zero or at the first other byte
+        if (result[end] == 0) return new String(result, start, end - start, StandardCharsets.ISO_8859_1);
+        return names == null ? null : names[i];
+    }
+}
