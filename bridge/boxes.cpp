@@ -141,12 +141,13 @@ private:
 // whose null elements are created. A count of entries beyond the buffer
 // fails the call with nothing written; an object the virtual machine
 // refuses fails it after what was written before.
-jlong FinishEntryTable(JNIEnv* env, jobject data, const TZBBOXDATA& table, std::uint32_t result) {
-    if (table.cEntry > kMaxEntries) return FailCall(env);
-    const auto size = static_cast<jsize>(offsetof(TZBBOXDATA, atzbbxe) + table.cEntry * sizeof(TZBBOXENTRY));
-    if (!Decode(env, Decoder::EntryTable, {Arg(data)}, &table, size)) return FailCall(env);
+jlong FinishEntryTable(JNIEnv* env, jobject data, const ResultBuffer& table, std::uint32_t result) {
+    if (RecordAt<TZBBOXDATA>(table.Bytes(), 0).cEntry > kMaxEntries) return FailCall(env);
+    if (!Decode(env, Decoder::EntryTable, {Arg(data)}, table)) return FailCall(env);
     return SignExtend(result);
 }
+
+static_assert(sizeof(TZBBOXDATA) <= kResultBufferSize, "an entry table fits a result buffer");
 
 // The entry-table forms need the record classes and the decoder.
 bool IsBoxData(JNIEnv* env, jobject data) {
@@ -181,9 +182,10 @@ Java_com_morvane_TzJavaApi_TzbListBox2__JJJLjava_lang_String_2Lcom_morvane_TzJav
     const BoxPort where(env, Low32(control), portRef, port);
     if (where.Failed()) return FailCall(env);
 
-    TZBBOXDATA table{};
+    const ResultBuffer table(env, sizeof(TZBBOXDATA));
+    if (!table.Ok()) return FailCall(env);
     const std::uint32_t result =
-        TzbListBox2(Low32(a1), Low32(control), where.Pointer(), &box, &table, sizeof table);
+        TzbListBox2(Low32(a1), Low32(control), where.Pointer(), &box, table.Bytes(), sizeof(TZBBOXDATA));
     if (result == 0) return 0;
     return FinishEntryTable(env, data, table, result);
 }
@@ -213,10 +215,12 @@ Java_com_morvane_TzJavaApi_TzbListBox2__JJLjava_lang_String_2Lcom_morvane_TzJava
 JNIEXPORT jlong JNICALL Java_com_morvane_TzJavaApi_TzbQueryEntry2__JJLcom_morvane_TzJavaApi_00024TZBBOXDATA_2(
     JNIEnv* env, jclass, jlong htzbsys, jlong control, jobject data) {
     if (!IsBoxData(env, data)) return FailCall(env);
-    TZBBOXDATA table{};
-    const std::uint32_t result = TzbQueryEntry2(Low32(htzbsys), Low32(control) | kQueryTable, &table, sizeof table);
+    const ResultBuffer table(env, sizeof(TZBBOXDATA));
+    if (!table.Ok()) return FailCall(env);
+    const std::uint32_t result =
+        TzbQueryEntry2(Low32(htzbsys), Low32(control) | kQueryTable, table.Bytes(), sizeof(TZBBOXDATA));
     if (result == 0) return 0;
-    if (result > sizeof table) {
+    if (result > sizeof(TZBBOXDATA)) {
         TzbSetLastError(kErrorTableTooLarge);
         return 0;
     }

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "bridge/result_buffer.h"
+
 namespace tzbridge {
 namespace {
 
@@ -73,6 +75,7 @@ void ReleaseIds(JNIEnv* env) {
         filledIds = nullptr;
     }
     ReleaseStringBufferIds(env);
+    ReleaseResultBuffers(env);
 }
 
 bool HoldsIds() {
@@ -80,7 +83,7 @@ bool HoldsIds() {
         std::lock_guard<std::mutex> lock(cacheFilling);
         if (filledIds != nullptr) return true;
     }
-    return HoldsStringBufferIds();
+    return HoldsStringBufferIds() || HoldsResultBuffers();
 }
 
 }  // namespace tzbridge

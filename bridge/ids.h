@@ -104,8 +104,9 @@ private:
     RecordIds* nextFilled = nullptr;  // the list of filled caches
 };
 
-// Empties every filled cache and deletes its class reference, and drops the
-// string-buffer protocol's class: what the library holds of the virtual
+// Empties every filled cache and deletes its class reference, drops the
+// string-buffer protocol's class and the pooled result buffers
+// (bridge/result_buffer.h): what the library holds of the virtual
 // machine. For JNI_OnUnload, when no native method can run any more.
 void ReleaseIds(JNIEnv* env);
 // True when some cache holds a reference (so ReleaseIds has work).

@@ -45,6 +45,7 @@ using UserListHead = TzmUserListHead;
 // Cluster records that fit the list buffer behind its header.
 constexpr std::size_t kMaxClusters = (kClusterListSize - sizeof(ClusterListHead)) / sizeof(Cluster);
 static_assert(kMaxClusters == 9, "nine cluster records fit");
+static_assert(kClusterListSize <= kResultBufferSize, "a cluster list fits a result buffer");
 
 constexpr const char* kStringBufferSig = "Ljava/lang/StringBuffer;";
 
@@ -232,10 +233,13 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzmQueryNetCluster__JJILcom_mo
     const LocalRef<jobjectArray> array(env, ObjectField<jobjectArray>(env, list, TzmClusterListIds, kList_atzmclu));
     if (!array) return FailCall(env);
 
-    alignas(8) std::uint8_t buffer[kClusterListSize] = {};
+    const ResultBuffer resultBuffer(env, kClusterListSize);
+    if (!resultBuffer.Ok()) return FailCall(env);
+    const std::uint8_t* buffer = resultBuffer.Bytes();
     const std::uint32_t result = TzmQueryNetCluster(Low32(a1), Low32(control) | kListDetail,
-                                                    static_cast<std::uint32_t>(a3), buffer, sizeof buffer);
-    if (!BufferHolds(result, sizeof buffer)) return 0;
+                                                    static_cast<std::uint32_t>(a3), resultBuffer.Bytes(),
+                                                    kClusterListSize);
+    if (!BufferHolds(result, kClusterListSize)) return 0;
 
     // Everything is checked before anything is written: the records and
     // their names lie within the buffer (here), the caller made every
@@ -246,7 +250,7 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzmQueryNetCluster__JJILcom_mo
     bool ascii = true;
     for (std::size_t i = 0; i < head.cEntry; ++i) {
         const std::size_t start = sizeof head + i * sizeof(Cluster);
-        names[i] = TextInside(buffer, sizeof buffer, start + RecordAt<Cluster>(buffer, start).nameOffset);
+        names[i] = TextInside(buffer, kClusterListSize, start + RecordAt<Cluster>(buffer, start).nameOffset);
         if (names[i] == nullptr) return FailCall(env);
         ascii = ascii && IsAscii(names[i]);
     }
@@ -254,7 +258,7 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzmQueryNetCluster__JJILcom_mo
     const LocalRef<jobjectArray> others(env, ascii ? nullptr : OtherNames(env, names, head.cEntry));
     const bool appendNames = StringBufferAppendReady(env);
     if (!Decode(env, Decoder::ClusterList, {Arg(list), Arg(array.Get()), Arg(others.Get()), Arg(appendNames)},
-                buffer, sizeof buffer))
+                resultBuffer))
         return FailCall(env);
     if (!appendNames) ReportUnappendedNames(env, array.Get(), head.cEntry);
     TzbSetLastError(kErrorNotSupported);

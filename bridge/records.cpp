@@ -40,31 +40,25 @@ namespace {
 
 // In the order of Decoder.
 constexpr MethodSpec kDecoderMethods[] = {
-    {"entryTable", "(Lcom/morvane/TzJavaApi$TZBBOXDATA;[B)Z"},
+    {"entryTable", "(Lcom/morvane/TzJavaApi$TZBBOXDATA;Ljava/nio/ByteBuffer;)Z"},
     {"clusterList",
-     "(Lcom/morvane/TzJavaApi$TZMCLUSTERLIST;[Lcom/morvane/TzJavaApi$TZMCLUSTER;[Ljava/lang/String;Z[B)Z"},
+     "(Lcom/morvane/TzJavaApi$TZMCLUSTERLIST;[Lcom/morvane/TzJavaApi$TZMCLUSTER;[Ljava/lang/String;Z"
+     "Ljava/nio/ByteBuffer;)Z"},
 };
 
 }  // namespace
 
 RecordIds TzResultDecoderIds("com/morvane/TzResultDecoder", kDecoderMethods);
 
-bool Decode(JNIEnv* env, Decoder method, std::initializer_list<jvalue> arguments, const void* bytes, jsize size) {
+bool Decode(JNIEnv* env, Decoder method, std::initializer_list<jvalue> arguments, const ResultBuffer& result) {
     constexpr std::size_t kMaxArguments = 8;
     if (arguments.size() >= kMaxArguments) return false;
-    jbyteArray array = env->NewByteArray(size);
-    if (array == nullptr) {
-        env->ExceptionClear();
-        return false;
-    }
-    env->SetByteArrayRegion(array, 0, size, static_cast<const jbyte*>(bytes));
     jvalue all[kMaxArguments];
     std::size_t count = 0;
     for (const jvalue& argument : arguments) all[count++] = argument;
-    all[count].l = array;
+    all[count].l = result.Buffer();
     const jboolean decoded = env->CallStaticBooleanMethodA(
         TzResultDecoderIds.Class(), TzResultDecoderIds.StaticMethod(static_cast<std::size_t>(method)), all);
-    env->DeleteLocalRef(array);
     if (env->ExceptionCheck()) {
         env->ExceptionClear();
         return false;

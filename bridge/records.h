@@ -23,6 +23,7 @@
 #include "bridge/ids.h"
 #include "bridge/jni_util.h"
 #include "bridge/native_records.h"
+#include "bridge/result_buffer.h"
 #include "bridge/string_buffer.h"
 
 namespace tzbridge {
@@ -211,8 +212,9 @@ bool WriteTzbOpenEntry(JNIEnv* env, jobject entry, const TZBOPENENTRY& record, P
 // The Java result decoder
 //
 // The larger results (an entry table, a cluster list) are written into their
-// Java objects by com/morvane/TzResultDecoder: the native method hands the
-// runtime's buffer over in one byte array and makes one call back, in place
+// Java objects by com/morvane/TzResultDecoder: the runtime fills a
+// ResultBuffer (bridge/result_buffer.h), which the decoder reads in place
+// through its ByteBuffer, and the native method makes one call back in place
 // of a JNI call per field. The decoder holds those records' layouts; its
 // methods return false, with nothing written, when the Java objects do not
 // hold the result.
@@ -221,11 +223,10 @@ enum class Decoder { EntryTable, ClusterList };
 
 extern RecordIds TzResultDecoderIds;
 
-// Calls the decoder method with `arguments`, then a new byte array holding
-// `size` bytes of `bytes`. The decoder cache must be filled. False, with no
-// exception pending, when the virtual machine refused the array, the decoder
-// threw or it returned false.
-bool Decode(JNIEnv* env, Decoder method, std::initializer_list<jvalue> arguments, const void* bytes, jsize size);
+// Calls the decoder method with `arguments`, then the result's ByteBuffer.
+// The decoder cache must be filled. False, with no exception pending, when
+// the decoder threw or returned false.
+bool Decode(JNIEnv* env, Decoder method, std::initializer_list<jvalue> arguments, const ResultBuffer& result);
 
 inline jvalue Arg(jobject object) {
     jvalue value;

@@ -1,7 +1,6 @@
 package com.morvane;
 
-import java.lang.invoke.MethodHandles;
-import java.lang.invoke.VarHandle;
+import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 import java.nio.charset.StandardCharsets;
 
@@ -22,46 +21,18 @@ final class TzResultDecoder {
     /** No instances. */
     private TzResultDecoder() {}
 
-    /** Little-endian 32-bit values of a byte array. */
-    private static final VarHandle INT = MethodHandles.byteArrayViewVarHandle(int[].class, ByteOrder.LITTLE_ENDIAN);
-    /** Little-endian 16-bit values of a byte array. */
-    private static final VarHandle SHORT =
-            MethodHandles.byteArrayViewVarHandle(short[].class, ByteOrder.LITTLE_ENDIAN);
-
     /** Elements of the entry array that receives an entry table. */
     private static final int ENTRIES = 10;
 
     /**
      * An unsigned 32-bit value.
      *
-     * @param b the bytes
+     * @param b the result, little-endian
      * @param at offset of the value
      * @return the value, 0 to 0xFFFFFFFF
      */
-    private static long u32(byte[] b, int at) {
-        return (int) INT.get(b, at) & 0xFFFFFFFFL;
-    }
-
-    /**
-     * A signed 32-bit value.
-     *
-     * @param b the bytes
-     * @param at offset of the value
-     * @return the value
-     */
-    private static int s32(byte[] b, int at) {
-        return (int) INT.get(b, at);
-    }
-
-    /**
-     * A 16-bit value, bit for bit.
-     *
-     * @param b the bytes
-     * @param at offset of the value
-     * @return the value
-     */
-    private static short s16(byte[] b, int at) {
-        return (short) SHORT.get(b, at);
+    private static long u32(ByteBuffer b, int at) {
+        return b.getInt(at) & 0xFFFFFFFFL;
     }
 
     /**
@@ -72,13 +43,14 @@ final class TzResultDecoder {
      * created.
      *
      * @param data the record to fill
-     * @param table the header and the entry records
+     * @param table the result: the header and the entry records
      * @return true (a refused object throws)
      */
-    static boolean entryTable(TzJavaApi.TZBBOXDATA data, byte[] table) {
+    static boolean entryTable(TzJavaApi.TZBBOXDATA data, ByteBuffer table) {
+        table.order(ByteOrder.LITTLE_ENDIAN);
         data.flCtrl = u32(table, 0);
-        data.usVersion = s16(table, 4);
-        data.cEntry = s16(table, 6);
+        data.usVersion = table.getShort(4);
+        data.cEntry = table.getShort(6);
         int count = data.cEntry & 0xFFFF;
         TzJavaApi.TZBBOXENTRY[] array = data.atzbbxe;
         if (array == null || array.length < ENTRIES) {
@@ -124,8 +96,9 @@ final class TzResultDecoder {
      * @return false, with nothing written, when an element is missing
      */
     static boolean clusterList(TzJavaApi.TZMCLUSTERLIST list, TzJavaApi.TZMCLUSTER[] array, String[] names,
-                               boolean appendNames, byte[] result) {
-        int count = s16(result, 8) & 0xFFFF;
+                               boolean appendNames, ByteBuffer result) {
+        result.order(ByteOrder.LITTLE_ENDIAN);
+        int count = result.getShort(8) & 0xFFFF;
         if (array.length < count) return false;
         TzJavaApi.TZMCLUSTER[] clusters = new TzJavaApi.TZMCLUSTER[count];
         for (int i = 0; i < count; i++) {
@@ -134,8 +107,8 @@ final class TzResultDecoder {
         }
         list.ulCtrl = u32(result, 0);
         list.idUpdate = u32(result, 4);
-        list.cEntry = s16(result, 8);
-        list.cSubsequent = s16(result, 10);
+        list.cEntry = result.getShort(8);
+        list.cSubsequent = result.getShort(10);
         int[] nameStarts = new int[count];
         String[] texts = new String[count];
         for (int i = 0; i < count; i++) {
@@ -143,7 +116,7 @@ final class TzResultDecoder {
             int at = 12 + 24 * i;
             cluster.ulCtrl = u32(result, at);
             if (appendNames) {
-                nameStarts[i] = at + s32(result, at + 4);
+                nameStarts[i] = at + result.getInt(at + 4);
                 texts[i] = name(result, nameStarts, texts, names, i);
                 StringBuffer buffer = cluster.szName;
                 if (buffer != null && texts[i] != null) {
@@ -156,10 +129,10 @@ final class TzResultDecoder {
             }
             cluster.ulFirmCode = u32(result, at + 8);
             cluster.ulUserCode = u32(result, at + 12);
-            cluster.idCluster = s16(result, at + 16);
-            cluster.cMaxUser = s16(result, at + 18);
-            cluster.cFreeUser = s16(result, at + 20);
-            cluster.cFreeUserTzNet = s16(result, at + 22);
+            cluster.idCluster = result.getShort(at + 16);
+            cluster.cMaxUser = result.getShort(at + 18);
+            cluster.cFreeUser = result.getShort(at + 20);
+            cluster.cFreeUserTzNet = result.getShort(at + 22);
         }
         return true;
     }
@@ -176,14 +149,16 @@ final class TzResultDecoder {
      * @param i index of the cluster
      * @return the name, or null when there is none to append
      */
-    private static String name(byte[] result, int[] starts, String[] texts, String[] names, int i) {
+    private static String name(ByteBuffer result, int[] starts, String[] texts, String[] names, int i) {
         int start = starts[i];
         for (int j = 0; j < i; j++) {
             if (starts[j] == start && texts[j] != null) return texts[j];
         }
         int end = start;
-        while (result[end] > 0) end++;  // ASCII bytes; stops at the zero or at the first other byte
-        if (result[end] == 0) return new String(result, start, end - start, StandardCharsets.ISO_8859_1);
-        return names == null ? null : names[i];
+        while (result.get(end) > 0) end++;  // ASCII bytes; stops at the zero or at the first other byte
+        if (result.get(end) != 0) return names == null ? null : names[i];
+        byte[] text = new byte[end - start];
+        result.get(start, text);
+        return new String(text, StandardCharsets.ISO_8859_1);
     }
 }
