@@ -151,7 +151,7 @@ static_assert(sizeof(TZBBOXDATA) <= kResultBufferSize, "an entry table fits a re
 
 // The entry-table forms need the record classes and the decoder.
 bool IsBoxData(JNIEnv* env, jobject data) {
-    return EnsureTzbBoxEntryIds(env) && IsRecord(env, data, TzbBoxDataIds) && TzResultDecoderIds.Ensure(env);
+    return EnsureTzbBoxEntryIds(env) && IsDeclaredRecord(env, data, TzbBoxDataIds) && TzResultDecoderIds.Ensure(env);
 }
 
 }  // namespace

@@ -228,7 +228,8 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzmQueryNetServer__JJLcom_morv
 JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzmQueryNetCluster__JJILcom_morvane_TzJavaApi_00024TZMCLUSTERLIST_2(
     JNIEnv* env, jclass, jlong a1, jlong control, jint a3, jobject list) {
     if (Low32(control) & kMapForm) return WrongForm();
-    if (!IsRecord(env, list, TzmClusterListIds) || !TzmClusterIds.Ensure(env) || !TzResultDecoderIds.Ensure(env))
+    if (!IsDeclaredRecord(env, list, TzmClusterListIds) || !TzmClusterIds.Ensure(env) ||
+        !TzResultDecoderIds.Ensure(env))
         return FailCall(env);
     const LocalRef<jobjectArray> array(env, ObjectField<jobjectArray>(env, list, TzmClusterListIds, kList_atzmclu));
     if (!array) return FailCall(env);
@@ -248,9 +249,15 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzmQueryNetCluster__JJILcom_mo
     if (head.cEntry > kMaxClusters) return FailCall(env);
     const char* names[kMaxClusters] = {};
     bool ascii = true;
+    std::size_t nameStarts[kMaxClusters] = {};
     for (std::size_t i = 0; i < head.cEntry; ++i) {
         const std::size_t start = sizeof head + i * sizeof(Cluster);
-        names[i] = TextInside(buffer, kClusterListSize, start + RecordAt<Cluster>(buffer, start).nameOffset);
+        nameStarts[i] = start + RecordAt<Cluster>(buffer, start).nameOffset;
+        if (i > 0 && nameStarts[i] == nameStarts[i - 1]) {  // the same name as the one before
+            names[i] = names[i - 1];
+            continue;
+        }
+        names[i] = TextInside(buffer, kClusterListSize, nameStarts[i]);
         if (names[i] == nullptr) return FailCall(env);
         ascii = ascii && IsAscii(names[i]);
     }

@@ -158,6 +158,11 @@ void ReadRecord(JNIEnv* env, jobject object, const RecordType<Record, N>& type, 
 // filled and the object is an instance of that class (an Object parameter
 // may hold anything).
 bool IsRecord(JNIEnv* env, jobject object, RecordIds& ids);
+// IsRecord for a parameter declared with the record class, whose type the
+// virtual machine has checked: no instance check.
+inline bool IsDeclaredRecord(JNIEnv* env, jobject object, RecordIds& ids) {
+    return object != nullptr && ids.Ensure(env);
+}
 
 // A new local reference to the object held in an object field (may be null).
 template <class T = jobject>

@@ -109,19 +109,20 @@ final class TzResultDecoder {
         list.idUpdate = u32(result, 4);
         list.cEntry = result.getShort(8);
         list.cSubsequent = result.getShort(10);
-        int[] nameStarts = new int[count];
-        String[] texts = new String[count];
+        int lastStart = -1;
+        String text = null;
         for (int i = 0; i < count; i++) {
             TzJavaApi.TZMCLUSTER cluster = clusters[i];
             int at = 12 + 24 * i;
             cluster.ulCtrl = u32(result, at);
             if (appendNames) {
-                nameStarts[i] = at + result.getInt(at + 4);
-                texts[i] = name(result, nameStarts, texts, names, i);
+                int start = at + result.getInt(at + 4);
+                if (start != lastStart) text = name(result, start, names, i);
+                lastStart = start;
                 StringBuffer buffer = cluster.szName;
-                if (buffer != null && texts[i] != null) {
+                if (buffer != null && text != null) {
                     try {
-                        buffer.append(texts[i]);
+                        buffer.append(text);
                     } catch (RuntimeException | Error dropped) {
                         // as the protocol: the append failed, the fields go on
                     }
@@ -138,22 +139,17 @@ final class TzResultDecoder {
     }
 
     /**
-     * The name of cluster {@code i}: the string of an earlier cluster whose
-     * name starts at the same offset, the ASCII text decoded, or the virtual
-     * machine's string.
+     * The name of cluster {@code i} (a cluster whose name starts where the
+     * one before it starts shares its string): the ASCII text decoded, or
+     * the virtual machine's string.
      *
      * @param result the runtime's result buffer
-     * @param starts offsets of the names of clusters 0 to i
-     * @param texts strings of the names of clusters 0 to i - 1
+     * @param start offset of the name
      * @param names the strings the virtual machine made, or null
      * @param i index of the cluster
      * @return the name, or null when there is none to append
      */
-    private static String name(ByteBuffer result, int[] starts, String[] texts, String[] names, int i) {
-        int start = starts[i];
-        for (int j = 0; j < i; j++) {
-            if (starts[j] == start && texts[j] != null) return texts[j];
-        }
+    private static String name(ByteBuffer result, int start, String[] names, int i) {
         int end = start;
         while (result.get(end) > 0) end++;  // ASCII bytes; stops at the zero or at the first other byte
         if (result.get(end) != 0) return names == null ? null : names[i];
