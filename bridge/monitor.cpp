@@ -231,8 +231,9 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzmQueryNetCluster__JJILcom_mo
     if (!IsDeclaredRecord(env, list, TzmClusterListIds) || !TzmClusterIds.Ensure(env) ||
         !TzResultDecoderIds.Ensure(env))
         return FailCall(env);
-    const LocalRef<jobjectArray> array(env, ObjectField<jobjectArray>(env, list, TzmClusterListIds, kList_atzmclu));
-    if (!array) return FailCall(env);
+    // One local reference, freed when the method returns.
+    const auto array = ObjectField<jobjectArray>(env, list, TzmClusterListIds, kList_atzmclu);
+    if (array == nullptr) return FailCall(env);
 
     const ResultBuffer resultBuffer(env, kClusterListSize);
     if (!resultBuffer.Ok()) return FailCall(env);
@@ -264,10 +265,10 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzmQueryNetCluster__JJILcom_mo
 
     const LocalRef<jobjectArray> others(env, ascii ? nullptr : OtherNames(env, names, head.cEntry));
     const bool appendNames = StringBufferAppendReady(env);
-    if (!Decode(env, Decoder::ClusterList, {Arg(list), Arg(array.Get()), Arg(others.Get()), Arg(appendNames)},
+    if (!Decode(env, Decoder::ClusterList, {Arg(list), Arg(array), Arg(others.Get()), Arg(appendNames)},
                 resultBuffer))
         return FailCall(env);
-    if (!appendNames) ReportUnappendedNames(env, array.Get(), head.cEntry);
+    if (!appendNames) ReportUnappendedNames(env, array, head.cEntry);
     TzbSetLastError(kErrorNotSupported);
     return static_cast<jint>(result);
 }

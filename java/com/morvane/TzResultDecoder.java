@@ -64,10 +64,12 @@ final class TzResultDecoder {
                 array[i] = entry;  // an array of a subclass refuses it
             }
             int at = 8 + 20 * i;
-            entry.flCtrl = u32(table, at);
-            entry.ulFirmCode = u32(table, at + 4);
-            entry.ulUserCode = u32(table, at + 8);
-            entry.ulData1 = u32(table, at + 12);
+            long codes = table.getLong(at);  // flCtrl, ulFirmCode
+            long more = table.getLong(at + 8);  // ulUserCode, ulData1
+            entry.flCtrl = codes & 0xFFFFFFFFL;
+            entry.ulFirmCode = codes >>> 32;
+            entry.ulUserCode = more & 0xFFFFFFFFL;
+            entry.ulData1 = more >>> 32;
             entry.ulData2 = u32(table, at + 16);
         }
         return true;
@@ -105,18 +107,23 @@ final class TzResultDecoder {
             clusters[i] = array[i];
             if (clusters[i] == null) return false;
         }
-        list.ulCtrl = u32(result, 0);
-        list.idUpdate = u32(result, 4);
-        list.cEntry = result.getShort(8);
-        list.cSubsequent = result.getShort(10);
+        long listHead = result.getLong(0);  // ulCtrl, idUpdate
+        int listCounts = result.getInt(8);  // cEntry, cSubsequent
+        list.ulCtrl = listHead & 0xFFFFFFFFL;
+        list.idUpdate = listHead >>> 32;
+        list.cEntry = (short) listCounts;
+        list.cSubsequent = (short) (listCounts >>> 16);
         int lastStart = -1;
         String text = null;
         for (int i = 0; i < count; i++) {
             TzJavaApi.TZMCLUSTER cluster = clusters[i];
             int at = 12 + 24 * i;
-            cluster.ulCtrl = u32(result, at);
+            long head = result.getLong(at);  // ulCtrl, name offset
+            long codes = result.getLong(at + 8);  // ulFirmCode, ulUserCode
+            long counts = result.getLong(at + 16);  // idCluster, cMaxUser, cFreeUser, cFreeUserTzNet
+            cluster.ulCtrl = head & 0xFFFFFFFFL;
             if (appendNames) {
-                int start = at + result.getInt(at + 4);
+                int start = at + (int) (head >>> 32);
                 if (start != lastStart) text = name(result, start, names, i);
                 lastStart = start;
                 StringBuffer buffer = cluster.szName;
@@ -128,12 +135,12 @@ final class TzResultDecoder {
                     }
                 }
             }
-            cluster.ulFirmCode = u32(result, at + 8);
-            cluster.ulUserCode = u32(result, at + 12);
-            cluster.idCluster = result.getShort(at + 16);
-            cluster.cMaxUser = result.getShort(at + 18);
-            cluster.cFreeUser = result.getShort(at + 20);
-            cluster.cFreeUserTzNet = result.getShort(at + 22);
+            cluster.ulFirmCode = codes & 0xFFFFFFFFL;
+            cluster.ulUserCode = codes >>> 32;
+            cluster.idCluster = (short) counts;
+            cluster.cMaxUser = (short) (counts >>> 16);
+            cluster.cFreeUser = (short) (counts >>> 32);
+            cluster.cFreeUserTzNet = (short) (counts >>> 48);
         }
         return true;
     }
