@@ -5,14 +5,16 @@
 // tells the runtime which result it wants.
 #include <jni.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 
-#include "bridge/marshal.h"
 #include "bridge/records.h"
 #include "com_morvane_TzJavaApi.h"
 #include "runtime/calls.h"
+
+using namespace tzbridge;
 
 namespace {
 
@@ -29,28 +31,38 @@ constexpr std::uint32_t kErrorTableTooLarge = 12;
 constexpr std::size_t kMaxEntries = kTzbMaxEntries;
 constexpr std::size_t kExtMemPortSize = 64;  // the port text is cut to 63 bytes
 
-constexpr FieldSpec kBoxConfigFields[] = {{"flCtrl", "J"},         {"usVersion", "S"}, {"usReserved", "S"},
-                                          {"ulProgramCount", "J"}, {"ulConfig", "J"},  {"usExtMemSize", "S"},
-                                          {"usAsicBuild", "S"}};
-enum {
-    kConfig_flCtrl,
-    kConfig_usVersion,
-    kConfig_usReserved,
-    kConfig_ulProgramCount,
-    kConfig_ulConfig,
-    kConfig_usExtMemSize,
-    kConfig_usAsicBuild
+constexpr Field<TZBBOXCONFIG> kBoxConfigFields[] = {
+    {"flCtrl", "J", &TZBBOXCONFIG::flCtrl, U32},
+    {"usVersion", "S", &TZBBOXCONFIG::usVersion, U16},
+    {"usReserved", "S", &TZBBOXCONFIG::usReserved, U16},
+    {"ulProgramCount", "J", &TZBBOXCONFIG::ulProgramCount, U32},
+    {"ulConfig", "J", &TZBBOXCONFIG::ulConfig, U32},
+    {"usExtMemSize", "S", &TZBBOXCONFIG::usExtMemSize, U16},
+    {"usAsicBuild", "S", &TZBBOXCONFIG::usAsicBuild, U16},
 };
 RecordIds TzbBoxConfigIds("com/morvane/TzJavaApi$TZBBOXCONFIG", kBoxConfigFields);
+constexpr auto kBoxConfig = MakeRecordType(TzbBoxConfigIds, kBoxConfigFields);
 
-constexpr FieldSpec kBoxDataFields[] = {
-    {"flCtrl", "J"}, {"usVersion", "S"}, {"cEntry", "S"}, {"atzbbxe", "[Lcom/morvane/TzJavaApi$TZBBOXENTRY;"}};
-enum { kData_flCtrl, kData_usVersion, kData_cEntry, kData_atzbbxe };
+constexpr Field<TZBBOXDATA> kBoxDataFields[] = {
+    {"flCtrl", "J", &TZBBOXDATA::flCtrl, U32},
+    {"usVersion", "S", &TZBBOXDATA::usVersion, U16},
+    {"cEntry", "S", &TZBBOXDATA::cEntry, U16},
+    {"atzbbxe", "[Lcom/morvane/TzJavaApi$TZBBOXENTRY;"},
+};
+// Written back by the Java decoder (bridge/records.h).
 RecordIds TzbBoxDataIds("com/morvane/TzJavaApi$TZBBOXDATA", kBoxDataFields);
 
-constexpr FieldSpec kExtMemFields[] = {{"fsCtrl", "S"}, {"iPage", "S"}, {"abSignature", "[B"}, {"abData", "[B"}};
-enum { kExtMem_fsCtrl, kExtMem_iPage, kExtMem_abSignature, kExtMem_abData };
+// The arrays are read and written in full by ExtMemPage.
+constexpr Field<TZBEXTMEM> kExtMemFields[] = {
+    {"fsCtrl", "S", &TZBEXTMEM::fsCtrl, U16},
+    {"iPage", "S", &TZBEXTMEM::iPage, U16},
+    {"abSignature", "[B"},
+    {"abData", "[B"},
+};
+constexpr std::size_t kExtMem_abSignature = 2;
+constexpr std::size_t kExtMem_abData = 3;
 RecordIds TzbExtMemIds("com/morvane/TzJavaApi$TZBEXTMEM", kExtMemFields);
+constexpr auto kExtMem = MakeRecordType(TzbExtMemIds, kExtMemFields);
 
 // The port argument of the configuration and entry-table forms: the low 16
 // bits of portRef when the control value says so (the String is then not
@@ -81,9 +93,8 @@ public:
         : env(env),
           page(page),
           valid(IsRecord(env, page, TzbExtMemIds)),
-          signature(env, valid ? JavaRecord(env, page, TzbExtMemIds).GetObject<jbyteArray>(kExtMem_abSignature)
-                               : nullptr),
-          data(env, valid ? JavaRecord(env, page, TzbExtMemIds).GetObject<jbyteArray>(kExtMem_abData) : nullptr) {
+          signature(env, valid ? ObjectField<jbyteArray>(env, page, TzbExtMemIds, kExtMem_abSignature) : nullptr),
+          data(env, valid ? ObjectField<jbyteArray>(env, page, TzbExtMemIds, kExtMem_abData) : nullptr) {
         valid = valid && ArrayHolds(env, signature.Get(), sizeof record.abSignature) &&
                 ArrayHolds(env, data.Get(), sizeof record.abData);
     }
@@ -93,22 +104,25 @@ public:
     bool Read() {
         if (!valid) return false;
         std::memset(&record, 0, sizeof record);
-        const JavaRecord java(env, page, TzbExtMemIds);
-        record.fsCtrl = java.GetU16(kExtMem_fsCtrl);
-        record.iPage = java.GetU16(kExtMem_iPage);
-        env->GetByteArrayRegion(signature.Get(), 0, sizeof record.abSignature,
-                                reinterpret_cast<jbyte*>(record.abSignature));
-        env->GetByteArrayRegion(data.Get(), 0, sizeof record.abData, reinterpret_cast<jbyte*>(record.abData));
+        ReadRecord(env, page, kExtMem, record, [&](std::size_t field) {
+            if (field == kExtMem_abSignature)
+                env->GetByteArrayRegion(signature.Get(), 0, sizeof record.abSignature,
+                                        reinterpret_cast<jbyte*>(record.abSignature));
+            else
+                env->GetByteArrayRegion(data.Get(), 0, sizeof record.abData, reinterpret_cast<jbyte*>(record.abData));
+        });
         return true;
     }
 
     void Write() const {
-        const JavaRecord java(env, page, TzbExtMemIds);
-        java.SetU16(kExtMem_fsCtrl, record.fsCtrl);
-        java.SetU16(kExtMem_iPage, record.iPage);
-        env->SetByteArrayRegion(signature.Get(), 0, sizeof record.abSignature,
-                                reinterpret_cast<const jbyte*>(record.abSignature));
-        env->SetByteArrayRegion(data.Get(), 0, sizeof record.abData, reinterpret_cast<const jbyte*>(record.abData));
+        WriteRecord(env, page, kExtMem, record, [&](std::size_t field) {
+            if (field == kExtMem_abSignature)
+                env->SetByteArrayRegion(signature.Get(), 0, sizeof record.abSignature,
+                                        reinterpret_cast<const jbyte*>(record.abSignature));
+            else
+                env->SetByteArrayRegion(data.Get(), 0, sizeof record.abData,
+                                        reinterpret_cast<const jbyte*>(record.abData));
+        });
     }
 
     TZBEXTMEM record{};
@@ -121,42 +135,24 @@ private:
     LocalRef<jbyteArray> data;
 };
 
-// Writes the entry table into a Java TZBBOXDATA: the header, then entry
-// records 0 to cEntry - 1 into the array, which is replaced by a new one of
-// ten elements when it is null or shorter, and whose null elements are
-// created. The caller has made sure that cEntry fits the buffer. False
-// (exception cleared) when the virtual machine refuses an object.
-bool DeliverEntryTable(JNIEnv* env, jobject data, const TZBBOXDATA& table) {
-    const JavaRecord java(env, data, TzbBoxDataIds);
-    java.SetU32(kData_flCtrl, table.flCtrl);
-    java.SetU16(kData_usVersion, table.usVersion);
-    java.SetU16(kData_cEntry, table.cEntry);
-
-    auto array = java.GetObject<jobjectArray>(kData_atzbbxe);
-    if (!ArrayHolds(env, array, kMaxEntries)) {
-        if (array != nullptr) env->DeleteLocalRef(array);
-        array = env->NewObjectArray(kMaxEntries, TzbBoxEntryIds.Class(), nullptr);
-        if (array == nullptr) return false;
-        java.SetObject(kData_atzbbxe, array);
-    }
-    const LocalRef<jobjectArray> entries(env, array);
-    for (jsize i = 0; i < table.cEntry; ++i) {
-        const LocalRef<> entry(env, ElementOrNew(env, array, i, TzbBoxEntryIds));
-        if (!entry) return false;
-        WriteTzbBoxEntry(env, entry.Get(), table.atzbbxe[i]);
-    }
-    return true;
-}
-
-// Delivers a successful entry-table result; a count of entries beyond the
-// buffer fails the call with nothing written.
-jlong FinishEntryTable(JNIEnv* env, jobject data, const TZBBOXDATA& table, std::uint32_t result) {
-    if (table.cEntry > kMaxEntries) return FailCall(env);
-    if (!DeliverEntryTable(env, data, table)) return FailCall(env);
+// Delivers a successful entry-table result through the Java decoder: the
+// header, then entry records 0 to cEntry - 1 into the array, which is
+// replaced by a new one of ten elements when it is null or shorter, and
+// whose null elements are created. A count of entries beyond the buffer
+// fails the call with nothing written; an object the virtual machine
+// refuses fails it after what was written before.
+jlong FinishEntryTable(JNIEnv* env, jobject data, const ResultBuffer& table, std::uint32_t result) {
+    if (RecordAt<TZBBOXDATA>(table.Bytes(), 0).cEntry > kMaxEntries) return FailCall(env);
+    if (!Decode(env, Decoder::EntryTable, {Arg(data)}, table)) return FailCall(env);
     return SignExtend(result);
 }
 
-bool IsBoxData(JNIEnv* env, jobject data) { return EnsureTzbBoxEntryIds(env) && IsRecord(env, data, TzbBoxDataIds); }
+static_assert(sizeof(TZBBOXDATA) <= kResultBufferSize, "an entry table fits a result buffer");
+
+// The entry-table forms need the record classes and the decoder.
+bool IsBoxData(JNIEnv* env, jobject data) {
+    return EnsureTzbBoxEntryIds(env) && IsDeclaredRecord(env, data, TzbBoxDataIds) && TzResultDecoderIds.Ensure(env);
+}
 
 }  // namespace
 
@@ -174,14 +170,7 @@ Java_com_morvane_TzJavaApi_TzbListBox2__JJJLjava_lang_String_2Lcom_morvane_TzJav
     const std::uint32_t result =
         TzbListBox2(Low32(a1), Low32(control) | kListConfig, where.Pointer(), &box, &record, sizeof record);
     if (result == 0) return 0;
-    const JavaRecord java(env, config, TzbBoxConfigIds);
-    java.SetU32(kConfig_flCtrl, record.flCtrl);
-    java.SetU16(kConfig_usVersion, record.usVersion);
-    java.SetU16(kConfig_usReserved, record.usReserved);
-    java.SetU32(kConfig_ulProgramCount, record.ulProgramCount);
-    java.SetU32(kConfig_ulConfig, record.ulConfig);
-    java.SetU16(kConfig_usExtMemSize, record.usExtMemSize);
-    java.SetU16(kConfig_usAsicBuild, record.usAsicBuild);
+    WriteRecord(env, config, kBoxConfig, record);
     return SignExtend(result);
 }
 
@@ -193,9 +182,10 @@ Java_com_morvane_TzJavaApi_TzbListBox2__JJJLjava_lang_String_2Lcom_morvane_TzJav
     const BoxPort where(env, Low32(control), portRef, port);
     if (where.Failed()) return FailCall(env);
 
-    TZBBOXDATA table{};
+    const ResultBuffer table(env, sizeof(TZBBOXDATA));
+    if (!table.Ok()) return FailCall(env);
     const std::uint32_t result =
-        TzbListBox2(Low32(a1), Low32(control), where.Pointer(), &box, &table, sizeof table);
+        TzbListBox2(Low32(a1), Low32(control), where.Pointer(), &box, table.Bytes(), sizeof(TZBBOXDATA));
     if (result == 0) return 0;
     return FinishEntryTable(env, data, table, result);
 }
@@ -225,10 +215,12 @@ Java_com_morvane_TzJavaApi_TzbListBox2__JJLjava_lang_String_2Lcom_morvane_TzJava
 JNIEXPORT jlong JNICALL Java_com_morvane_TzJavaApi_TzbQueryEntry2__JJLcom_morvane_TzJavaApi_00024TZBBOXDATA_2(
     JNIEnv* env, jclass, jlong htzbsys, jlong control, jobject data) {
     if (!IsBoxData(env, data)) return FailCall(env);
-    TZBBOXDATA table{};
-    const std::uint32_t result = TzbQueryEntry2(Low32(htzbsys), Low32(control) | kQueryTable, &table, sizeof table);
+    const ResultBuffer table(env, sizeof(TZBBOXDATA));
+    if (!table.Ok()) return FailCall(env);
+    const std::uint32_t result =
+        TzbQueryEntry2(Low32(htzbsys), Low32(control) | kQueryTable, table.Bytes(), sizeof(TZBBOXDATA));
     if (result == 0) return 0;
-    if (result > sizeof table) {
+    if (result > sizeof(TZBBOXDATA)) {
         TzbSetLastError(kErrorTableTooLarge);
         return 0;
     }
@@ -242,7 +234,7 @@ JNIEXPORT jlong JNICALL Java_com_morvane_TzJavaApi_TzbQueryEntry2__JJLcom_morvan
         [&](TZBBOXENTRY* record, std::uint32_t size) {
             return TzbQueryEntry2(Low32(htzbsys), Low32(control) | kQueryOneEntry, record, size);
         },
-        [env, entry](const JavaRecord&, const TZBBOXENTRY& record) { return WriteTzbBoxEntry(env, entry, record); }));
+        [env, entry](const TZBBOXENTRY& record) { return WriteTzbBoxEntry(env, entry, record); }));
 }
 
 JNIEXPORT jlong JNICALL Java_com_morvane_TzJavaApi_TzbQueryEntry2__JJLcom_morvane_TzJavaApi_00024TZBOPENENTRY_2(

@@ -5,11 +5,13 @@
 #include <jni.h>
 
 #include <cstdint>
+#include <cstring>
 
-#include "bridge/marshal.h"
 #include "bridge/records.h"
 #include "com_morvane_TzJavaApi.h"
 #include "runtime/calls.h"
+
+using namespace tzbridge;
 
 namespace {
 
@@ -43,60 +45,65 @@ using UserListHead = TzmUserListHead;
 // Cluster records that fit the list buffer behind its header.
 constexpr std::size_t kMaxClusters = (kClusterListSize - sizeof(ClusterListHead)) / sizeof(Cluster);
 static_assert(kMaxClusters == 9, "nine cluster records fit");
+static_assert(kClusterListSize <= kResultBufferSize, "a cluster list fits a result buffer");
 
 constexpr const char* kStringBufferSig = "Ljava/lang/StringBuffer;";
 
-constexpr FieldSpec kServerFields[] = {{"ulCtrl", "J"},         {"pszName", kStringBufferSig},
-                                       {"pszDescription", kStringBufferSig},
-                                       {"tzbia", "Lcom/morvane/TzJavaApi$TZBIPADDR;"},
-                                       {"idUpdate", "J"},       {"cAvailCluster", "S"},
-                                       {"cUsedCluster", "S"}};
-enum {
-    kServer_ulCtrl,
-    kServer_pszName,
-    kServer_pszDescription,
-    kServer_tzbia,
-    kServer_idUpdate,
-    kServer_cAvailCluster,
-    kServer_cUsedCluster
+// The texts and the address are delivered by the method itself.
+constexpr Field<ServerHead> kServerFields[] = {
+    {"ulCtrl", "J", &ServerHead::ulCtrl, U32},
+    {"pszName", kStringBufferSig},
+    {"pszDescription", kStringBufferSig},
+    {"tzbia", "Lcom/morvane/TzJavaApi$TZBIPADDR;"},
+    {"idUpdate", "J", &ServerHead::idUpdate, U32},
+    {"cAvailCluster", "S", &ServerHead::cAvailCluster, U16},
+    {"cUsedCluster", "S", &ServerHead::cUsedCluster, U16},
 };
+enum { kServer_pszName = 1, kServer_pszDescription = 2, kServer_tzbia = 3 };
 RecordIds TzmServerIds("com/morvane/TzJavaApi$TZMSERVER", kServerFields, RecordIds::WithConstructor);
+constexpr auto kServer = MakeRecordType(TzmServerIds, kServerFields);
 
 constexpr FieldSpec kIpAddrFields[] = {{"aus", "[S"}};
-enum { kIpAddr_aus };
+constexpr std::size_t kIpAddr_aus = 0;
 RecordIds TzbIpAddrIds("com/morvane/TzJavaApi$TZBIPADDR", kIpAddrFields, RecordIds::WithConstructor);
 
-constexpr FieldSpec kClusterMapFields[] = {{"ulCtrl", "J"}, {"idUpdate", "J"}, {"abMap", "[B"}};
-enum { kMap_ulCtrl, kMap_idUpdate, kMap_abMap };
+constexpr Field<ClusterMapHead> kClusterMapFields[] = {
+    {"ulCtrl", "J", &ClusterMapHead::ulCtrl, U32},
+    {"idUpdate", "J", &ClusterMapHead::idUpdate, U32},
+    {"abMap", "[B"},
+};
+constexpr std::size_t kMap_abMap = 2;
 RecordIds TzmClusterMapIds("com/morvane/TzJavaApi$TZMCLUSTERMAP", kClusterMapFields, RecordIds::WithConstructor);
+constexpr auto kClusterMap = MakeRecordType(TzmClusterMapIds, kClusterMapFields);
 
-constexpr FieldSpec kClusterListFields[] = {{"ulCtrl", "J"},
-                                            {"idUpdate", "J"},
-                                            {"cEntry", "S"},
-                                            {"cSubsequent", "S"},
-                                            {"atzmclu", "[Lcom/morvane/TzJavaApi$TZMCLUSTER;"}};
-enum { kList_ulCtrl, kList_idUpdate, kList_cEntry, kList_cSubsequent, kList_atzmclu };
+constexpr Field<ClusterListHead> kClusterListFields[] = {
+    {"ulCtrl", "J", &ClusterListHead::ulCtrl, U32},
+    {"idUpdate", "J", &ClusterListHead::idUpdate, U32},
+    {"cEntry", "S", &ClusterListHead::cEntry, U16},
+    {"cSubsequent", "S", &ClusterListHead::cSubsequent, U16},
+    {"atzmclu", "[Lcom/morvane/TzJavaApi$TZMCLUSTER;"},
+};
+constexpr std::size_t kList_atzmclu = 4;
 RecordIds TzmClusterListIds("com/morvane/TzJavaApi$TZMCLUSTERLIST", kClusterListFields, RecordIds::WithConstructor);
 
-// idCluster is a 16-bit value and a Java short.
-constexpr FieldSpec kClusterFields[] = {{"ulCtrl", "J"},    {"szName", kStringBufferSig}, {"ulFirmCode", "J"},
-                                        {"ulUserCode", "J"}, {"idCluster", "S"},           {"cMaxUser", "S"},
-                                        {"cFreeUser", "S"},  {"cFreeUserTzNet", "S"}};
-enum {
-    kCluster_ulCtrl,
-    kCluster_szName,
-    kCluster_ulFirmCode,
-    kCluster_ulUserCode,
-    kCluster_idCluster,
-    kCluster_cMaxUser,
-    kCluster_cFreeUser,
-    kCluster_cFreeUserTzNet
+// idCluster is a 16-bit value and a Java short; the name is appended to the
+// StringBuffer held in szName. The list and its clusters are written back by
+// the Java decoder (bridge/records.h).
+constexpr Field<Cluster> kClusterFields[] = {
+    {"ulCtrl", "J", &Cluster::ulCtrl, U32},           {"szName", kStringBufferSig},
+    {"ulFirmCode", "J", &Cluster::ulFirmCode, U32},   {"ulUserCode", "J", &Cluster::ulUserCode, U32},
+    {"idCluster", "S", &Cluster::idCluster, U16},     {"cMaxUser", "S", &Cluster::cMaxUser, U16},
+    {"cFreeUser", "S", &Cluster::cFreeUser, U16},     {"cFreeUserTzNet", "S", &Cluster::cFreeUserTzNet, U16},
 };
 RecordIds TzmClusterIds("com/morvane/TzJavaApi$TZMCLUSTER", kClusterFields, RecordIds::WithConstructor);
+constexpr std::size_t kCluster_szName = 1;
 
-constexpr FieldSpec kUserListFields[] = {{"ulCtrl", "J"}, {"idUpdate", "J"}};
-enum { kUser_ulCtrl, kUser_idUpdate };
+constexpr Field<UserListHead> kUserListFields[] = {
+    {"ulCtrl", "J", &UserListHead::ulCtrl, U32},
+    {"idUpdate", "J", &UserListHead::idUpdate, U32},
+};
 RecordIds TzmUserListIds("com/morvane/TzJavaApi$TZMUSERLIST", kUserListFields, RecordIds::WithConstructor);
+constexpr auto kUserList = MakeRecordType(TzmUserListIds, kUserListFields);
 
 // The common check of a result: true when it lies within the buffer. A
 // result of 0 is a failure; a negative one or one above the size means the
@@ -117,38 +124,61 @@ jint WrongForm() {
     return 0;
 }
 
-void AppendText(JNIEnv* env, const JavaRecord& java, std::size_t field, const char* operation, const char* text) {
-    const LocalRef<> buffer(env, java.GetObject(field));
+void AppendText(JNIEnv* env, jobject object, const RecordIds& ids, std::size_t field, const char* operation,
+                const char* text) {
+    const LocalRef<> buffer(env, ObjectField(env, object, ids, field));
     StringBufferAppend(env, buffer.Get(), operation, text);
 }
 
-// The elements 0 to count - 1 of the cluster array, held from the checks
-// to the write-back.
-class ClusterElements {
-public:
-    ClusterElements(JNIEnv* env, jobjectArray array, std::size_t count) : env(env) {
-        complete = count <= kMaxClusters && ArrayHolds(env, array, static_cast<jsize>(count));
-        for (std::size_t i = 0; complete && i < count; ++i) {
-            elements[i] = env->GetObjectArrayElement(array, static_cast<jsize>(i));
-            complete = elements[i] != nullptr;
-        }
-    }
-    ~ClusterElements() {
-        for (jobject element : elements)
-            if (element != nullptr) env->DeleteLocalRef(element);
-    }
-    ClusterElements(const ClusterElements&) = delete;
-    ClusterElements& operator=(const ClusterElements&) = delete;
+// A name the Java decoder cannot take from the buffer itself: one with a
+// byte above 0x7F, which the virtual machine reads as modified UTF-8.
+bool IsAscii(const char* text) {
+    for (; *text != '\0'; ++text)
+        if (static_cast<unsigned char>(*text) > 0x7F) return false;
+    return true;
+}
 
-    // Every element exists and was made by the caller.
-    bool Complete() const { return complete; }
-    jobject operator[](std::size_t i) const { return elements[i]; }
+// The Java strings of the names that are not ASCII, at their indices (null
+// for the others; clusters of the same name share one string); null when
+// every name is ASCII. A string the virtual machine cannot make stays null:
+// nothing is appended for it, as for an append that fails.
+jobjectArray OtherNames(JNIEnv* env, const char* const* names, std::size_t count) {
+    jstring texts[kMaxClusters] = {};
+    jclass stringClass = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (IsAscii(names[i])) continue;
+        for (std::size_t j = 0; j < i && texts[i] == nullptr; ++j)
+            if (texts[j] != nullptr && std::strcmp(names[j], names[i]) == 0) texts[i] = texts[j];
+        if (texts[i] == nullptr) texts[i] = env->NewStringUTF(names[i]);
+        if (texts[i] == nullptr) env->ExceptionClear();
+        if (texts[i] != nullptr && stringClass == nullptr) stringClass = env->GetObjectClass(texts[i]);
+    }
+    jobjectArray array = nullptr;
+    if (stringClass != nullptr) array = env->NewObjectArray(static_cast<jsize>(count), stringClass, nullptr);
+    if (array == nullptr) env->ExceptionClear();
+    for (std::size_t i = 0; i < count; ++i)
+        if (array != nullptr && texts[i] != nullptr) env->SetObjectArrayElement(array, static_cast<jsize>(i), texts[i]);
+    // The strings stay referenced by the array; a shared one is deleted once.
+    for (std::size_t i = 0; i < count; ++i) {
+        bool shared = false;
+        for (std::size_t j = 0; j < i && !shared; ++j) shared = texts[j] == texts[i];
+        if (texts[i] != nullptr && !shared) env->DeleteLocalRef(texts[i]);
+    }
+    if (stringClass != nullptr) env->DeleteLocalRef(stringClass);
+    return array;
+}
 
-private:
-    JNIEnv* env;
-    bool complete = false;
-    jobject elements[kMaxClusters] = {};
-};
+// When the string-buffer protocol cannot append (its class or method not
+// found), the decoder appends nothing and the protocol reports, for each
+// cluster, what it would have reported at its append.
+void ReportUnappendedNames(JNIEnv* env, jobjectArray array, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const LocalRef<> element(env, env->GetObjectArrayElement(array, static_cast<jsize>(i)));
+        if (!element) continue;
+        const LocalRef<> buffer(env, ObjectField(env, element.Get(), TzmClusterIds, kCluster_szName));
+        StringBufferAppendString(env, buffer.Get(), "TZMCLUSTER", nullptr);
+    }
+}
 
 }  // namespace
 
@@ -158,10 +188,9 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzmQueryNetServer__JJLcom_morv
     JNIEnv* env, jclass, jlong a1, jlong control, jobject server) {
     if (Low32(control) & kMapForm) return WrongForm();
     if (!IsRecord(env, server, TzmServerIds) || !TzbIpAddrIds.Ensure(env)) return FailCall(env);
-    const JavaRecord java(env, server, TzmServerIds);
-    const LocalRef<> address(env, java.GetObject(kServer_tzbia));
+    const LocalRef<> address(env, ObjectField(env, server, TzmServerIds, kServer_tzbia));
     if (!address) return FailCall(env);
-    const LocalRef<jshortArray> words(env, JavaRecord(env, address.Get(), TzbIpAddrIds).GetObject<jshortArray>(kIpAddr_aus));
+    const LocalRef<jshortArray> words(env, ObjectField<jshortArray>(env, address.Get(), TzbIpAddrIds, kIpAddr_aus));
     if (!ArrayHolds(env, words.Get(), kAddressWords)) return FailCall(env);
 
     alignas(8) std::uint8_t buffer[kServerSize] = {};
@@ -173,12 +202,9 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzmQueryNetServer__JJLcom_morv
     if (name == nullptr || description == nullptr) return FailCall(env);
 
     env->SetShortArrayRegion(words.Get(), 0, kAddressWords, reinterpret_cast<const jshort*>(head.address));
-    java.SetU32(kServer_ulCtrl, head.ulCtrl);
-    java.SetU32(kServer_idUpdate, head.idUpdate);
-    java.SetU16(kServer_cAvailCluster, head.cAvailCluster);
-    java.SetU16(kServer_cUsedCluster, head.cUsedCluster);
-    AppendText(env, java, kServer_pszName, "TzmQueryNetServer", name);
-    AppendText(env, java, kServer_pszDescription, "TzmQueryNetServer", description);
+    WriteRecord(env, server, kServer, head);
+    AppendText(env, server, TzmServerIds, kServer_pszName, "TzmQueryNetServer", name);
+    AppendText(env, server, TzmServerIds, kServer_pszDescription, "TzmQueryNetServer", description);
     return static_cast<jint>(result);
 }
 
@@ -186,8 +212,7 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzmQueryNetServer__JJLcom_morv
     JNIEnv* env, jclass, jlong a1, jlong control, jobject map) {
     if (!(Low32(control) & kMapForm)) return WrongForm();
     if (!IsRecord(env, map, TzmClusterMapIds)) return FailCall(env);
-    const JavaRecord java(env, map, TzmClusterMapIds);
-    const LocalRef<jbyteArray> bytes(env, java.GetObject<jbyteArray>(kMap_abMap));
+    const LocalRef<jbyteArray> bytes(env, ObjectField<jbyteArray>(env, map, TzmClusterMapIds, kMap_abMap));
     if (!ArrayHolds(env, bytes.Get(), kClusterMapBytes)) return FailCall(env);
 
     // This form makes no size check.
@@ -195,8 +220,7 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzmQueryNetServer__JJLcom_morv
     const std::uint32_t result = TzmQueryNetServer(Low32(a1), Low32(control), buffer, sizeof buffer);
     if (result == 0) return 0;
     const auto head = RecordAt<ClusterMapHead>(buffer, 0);
-    java.SetU32(kMap_ulCtrl, head.ulCtrl);
-    java.SetU32(kMap_idUpdate, head.idUpdate);
+    WriteRecord(env, map, kClusterMap, head);
     env->SetByteArrayRegion(bytes.Get(), 0, kClusterMapBytes, reinterpret_cast<const jbyte*>(head.abMap));
     return static_cast<jint>(result);
 }
@@ -204,45 +228,47 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzmQueryNetServer__JJLcom_morv
 JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzmQueryNetCluster__JJILcom_morvane_TzJavaApi_00024TZMCLUSTERLIST_2(
     JNIEnv* env, jclass, jlong a1, jlong control, jint a3, jobject list) {
     if (Low32(control) & kMapForm) return WrongForm();
-    if (!IsRecord(env, list, TzmClusterListIds) || !TzmClusterIds.Ensure(env)) return FailCall(env);
-    const JavaRecord java(env, list, TzmClusterListIds);
-    const LocalRef<jobjectArray> array(env, java.GetObject<jobjectArray>(kList_atzmclu));
-    if (!array) return FailCall(env);
+    if (!IsDeclaredRecord(env, list, TzmClusterListIds) || !TzmClusterIds.Ensure(env) ||
+        !TzResultDecoderIds.Ensure(env))
+        return FailCall(env);
+    // One local reference, freed when the method returns.
+    const auto array = ObjectField<jobjectArray>(env, list, TzmClusterListIds, kList_atzmclu);
+    if (array == nullptr) return FailCall(env);
 
-    alignas(8) std::uint8_t buffer[kClusterListSize] = {};
+    const ResultBuffer resultBuffer(env, kClusterListSize);
+    if (!resultBuffer.Ok()) return FailCall(env);
+    const std::uint8_t* buffer = resultBuffer.Bytes();
     const std::uint32_t result = TzmQueryNetCluster(Low32(a1), Low32(control) | kListDetail,
-                                                    static_cast<std::uint32_t>(a3), buffer, sizeof buffer);
-    if (!BufferHolds(result, sizeof buffer)) return 0;
+                                                    static_cast<std::uint32_t>(a3), resultBuffer.Bytes(),
+                                                    kClusterListSize);
+    if (!BufferHolds(result, kClusterListSize)) return 0;
 
     // Everything is checked before anything is written: the records and
-    // their names lie within the buffer, the caller made every element.
+    // their names lie within the buffer (here), the caller made every
+    // element (the decoder).
     const auto head = RecordAt<ClusterListHead>(buffer, 0);
-    const ClusterElements elements(env, array.Get(), head.cEntry);
-    if (!elements.Complete()) return FailCall(env);
-    Cluster clusters[kMaxClusters] = {};
+    if (head.cEntry > kMaxClusters) return FailCall(env);
     const char* names[kMaxClusters] = {};
+    bool ascii = true;
+    std::size_t nameStarts[kMaxClusters] = {};
     for (std::size_t i = 0; i < head.cEntry; ++i) {
         const std::size_t start = sizeof head + i * sizeof(Cluster);
-        clusters[i] = RecordAt<Cluster>(buffer, start);
-        names[i] = TextInside(buffer, sizeof buffer, start + clusters[i].nameOffset);
+        nameStarts[i] = start + RecordAt<Cluster>(buffer, start).nameOffset;
+        if (i > 0 && nameStarts[i] == nameStarts[i - 1]) {  // the same name as the one before
+            names[i] = names[i - 1];
+            continue;
+        }
+        names[i] = TextInside(buffer, kClusterListSize, nameStarts[i]);
         if (names[i] == nullptr) return FailCall(env);
+        ascii = ascii && IsAscii(names[i]);
     }
 
-    java.SetU32(kList_ulCtrl, head.ulCtrl);
-    java.SetU32(kList_idUpdate, head.idUpdate);
-    java.SetU16(kList_cEntry, head.cEntry);
-    java.SetU16(kList_cSubsequent, head.cSubsequent);
-    for (std::size_t i = 0; i < head.cEntry; ++i) {
-        const JavaRecord cluster(env, elements[i], TzmClusterIds);
-        cluster.SetU32(kCluster_ulCtrl, clusters[i].ulCtrl);
-        cluster.SetU32(kCluster_ulFirmCode, clusters[i].ulFirmCode);
-        cluster.SetU32(kCluster_ulUserCode, clusters[i].ulUserCode);
-        cluster.SetU16(kCluster_idCluster, clusters[i].idCluster);
-        cluster.SetU16(kCluster_cMaxUser, clusters[i].cMaxUser);
-        cluster.SetU16(kCluster_cFreeUser, clusters[i].cFreeUser);
-        cluster.SetU16(kCluster_cFreeUserTzNet, clusters[i].cFreeUserTzNet);
-        AppendText(env, cluster, kCluster_szName, "TZMCLUSTER", names[i]);
-    }
+    const LocalRef<jobjectArray> others(env, ascii ? nullptr : OtherNames(env, names, head.cEntry));
+    const bool appendNames = StringBufferAppendReady(env);
+    if (!Decode(env, Decoder::ClusterList, {Arg(list), Arg(array), Arg(others.Get()), Arg(appendNames)},
+                resultBuffer))
+        return FailCall(env);
+    if (!appendNames) ReportUnappendedNames(env, array, head.cEntry);
     TzbSetLastError(kErrorNotSupported);
     return static_cast<jint>(result);
 }
@@ -272,10 +298,7 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzmQueryNetUser(JNIEnv* env, j
         TzbSetLastError(kErrorMoreData);
         return 0;
     }
-    const auto head = RecordAt<UserListHead>(buffer, 0);
-    const JavaRecord java(env, list, TzmUserListIds);
-    java.SetU32(kUser_ulCtrl, head.ulCtrl);
-    java.SetU32(kUser_idUpdate, head.idUpdate);
+    WriteRecord(env, list, kUserList, RecordAt<UserListHead>(buffer, 0));
     TzbSetLastError(kErrorNotSupported);
     return 0;
 }

@@ -8,10 +8,11 @@
 #include <memory>
 #include <new>
 
-#include "bridge/marshal.h"
 #include "bridge/records.h"
 #include "com_morvane_TzJavaApi.h"
 #include "runtime/calls.h"
+
+using namespace tzbridge;
 
 namespace {
 
@@ -23,35 +24,48 @@ constexpr std::uint32_t kQueryPortText = 0x20;
 
 constexpr std::size_t kMaxBoxes = kTzbMaxBoxes;
 
-constexpr FieldSpec kBoxListFields[] = {
-    {"flCtrl", "J"}, {"cBox", "S"}, {"usReserved", "S"}, {"atzbsr", "[Lcom/morvane/TzJavaApi$TZBSERIAL;"}};
-enum { kList_flCtrl, kList_cBox, kList_usReserved, kList_atzbsr };
+constexpr Field<TZBBOXLIST> kBoxListFields[] = {
+    {"flCtrl", "J", &TZBBOXLIST::flCtrl, U32},
+    {"cBox", "S", &TZBBOXLIST::cBox, U16},
+    {"usReserved", "S", &TZBBOXLIST::usReserved, U16},
+    {"atzbsr", "[Lcom/morvane/TzJavaApi$TZBSERIAL;"},
+};
+constexpr std::size_t kList_atzbsr = 3;
 RecordIds TzbBoxListIds("com/morvane/TzJavaApi$TZBBOXLIST", kBoxListFields);
+constexpr auto kBoxList = MakeRecordType(TzbBoxListIds, kBoxListFields);
 
-constexpr FieldSpec kPortNameFields[] = {{"flCtrl", "J"}, {"lPort", "J"}, {"pszPort", "Ljava/lang/String;"}};
-enum { kPortName_flCtrl, kPortName_lPort, kPortName_pszPort };
+// lPort is unsigned in the native record, signed in Java.
+constexpr Field<TZBPORTNAME> kPortNameFields[] = {
+    {"flCtrl", "J", &TZBPORTNAME::flCtrl, U32},
+    {"lPort", "J", &TZBPORTNAME::lPort, S32},
+    {"pszPort", "Ljava/lang/String;"},
+};
+constexpr std::size_t kPortName_pszPort = 2;
 RecordIds TzbPortNameIds("com/morvane/TzJavaApi$TZBPORTNAME", kPortNameFields);
+constexpr auto kPortName = MakeRecordType(TzbPortNameIds, kPortNameFields);
 
-constexpr FieldSpec kPortFields[] = {{"ulAddress", "J"}};
-enum { kPort_ulAddress };
+constexpr Field<TZBPORT> kPortFields[] = {{"ulAddress", "J", &TZBPORT::ulAddress, U32}};
 RecordIds TzbPortIds("com/morvane/TzJavaApi$TZBPORT", kPortFields);
+constexpr auto kPort = MakeRecordType(TzbPortIds, kPortFields);
 
 // Writes the serial records of the list into the first ten elements of the
 // array, creating the elements that are null. False (exception cleared)
 // when the virtual machine refuses an element.
 bool DeliverSerials(JNIEnv* env, jobjectArray serials, const TZBBOXLIST& list) {
     const jsize count = std::min<jsize>(env->GetArrayLength(serials), kMaxBoxes);
+    const LocalFrame frame(env, count);
+    if (!frame.Ok()) return false;
     for (jsize i = 0; i < count; ++i) {
-        LocalRef<> element(env, ElementOrNew(env, serials, i, TzbSerialIds));
-        if (!element) return false;
-        WriteTzbSerial(env, element.Get(), list.atzbsr[i]);
+        jobject element = ElementOrNew(env, serials, i, TzbSerialIds);
+        if (element == nullptr) return false;
+        WriteTzbSerial(env, element, list.atzbsr[i]);
     }
     return true;
 }
 
 // The record forms of TzbQueryPort2: the runtime fills a zeroed native
-// Record; on success `deliver(java, record)` writes it into the Java object
-// and returns false if the virtual machine refused.
+// Record; on success `deliver(record)` writes it into the Java object and
+// returns false if the virtual machine refused.
 template <class Record, class Deliver>
 jint QueryPortRecord(JNIEnv* env, jlong a1, jlong control, jstring portString, jobject out, RecordIds& ids,
                      Deliver deliver) {
@@ -66,23 +80,21 @@ jint QueryPortRecord(JNIEnv* env, jlong a1, jlong control, jstring portString, j
 }
 
 jint QueryPortName(JNIEnv* env, jlong a1, jlong control, jstring port, jobject out) {
-    return QueryPortRecord<TZBPORTNAME>(
-        env, a1, control, port, out, TzbPortNameIds, [env](const JavaRecord& java, const TZBPORTNAME& record) {
-            const LocalRef<jstring> name(env, record.pszPort != nullptr ? env->NewStringUTF(record.pszPort) : nullptr);
-            if (env->ExceptionCheck()) return false;
-            java.SetU32(kPortName_flCtrl, record.flCtrl);
-            java.SetS32(kPortName_lPort, record.lPort);
-            java.SetObject(kPortName_pszPort, name.Get());
-            return true;
+    return QueryPortRecord<TZBPORTNAME>(env, a1, control, port, out, TzbPortNameIds, [env, out](const TZBPORTNAME& record) {
+        const LocalRef<jstring> name(env, record.pszPort != nullptr ? env->NewStringUTF(record.pszPort) : nullptr);
+        if (env->ExceptionCheck()) return false;
+        WriteRecord(env, out, kPortName, record, [&](std::size_t field) {
+            if (field == kPortName_pszPort) env->SetObjectField(out, TzbPortNameIds.Field(field), name.Get());
         });
+        return true;
+    });
 }
 
 jint QueryPortAddress(JNIEnv* env, jlong a1, jlong control, jstring port, jobject out) {
-    return QueryPortRecord<TZBPORT>(env, a1, control, port, out, TzbPortIds,
-                                    [](const JavaRecord& java, const TZBPORT& record) {
-                                        java.SetU32(kPort_ulAddress, record.ulAddress);
-                                        return true;
-                                    });
+    return QueryPortRecord<TZBPORT>(env, a1, control, port, out, TzbPortIds, [env, out](const TZBPORT& record) {
+        WriteRecord(env, out, kPort, record);
+        return true;
+    });
 }
 
 }  // namespace
@@ -104,8 +116,7 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzbEnumServers2(JNIEnv* env, j
 JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzbListPort2(JNIEnv* env, jclass, jlong a1, jlong control,
                                                                jstring portString, jobject list) {
     if (!EnsureTzbSerialIds(env) || !IsRecord(env, list, TzbBoxListIds)) return FailCall(env);
-    const JavaRecord java(env, list, TzbBoxListIds);
-    LocalRef<jobjectArray> serials(env, java.GetObject<jobjectArray>(kList_atzbsr));
+    LocalRef<jobjectArray> serials(env, ObjectField<jobjectArray>(env, list, TzbBoxListIds, kList_atzbsr));
     if (!serials) return FailCall(env);
     const JavaText port(env, portString);
     if (port.Failed()) return FailCall(env);
@@ -117,9 +128,7 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzbListPort2(JNIEnv* env, jcla
 
     // cBox goes to Java as the runtime gave it; the serial records come only
     // from the ten the buffer holds, one per array element.
-    java.SetU32(kList_flCtrl, record.flCtrl);
-    java.SetU16(kList_cBox, record.cBox);
-    java.SetU16(kList_usReserved, record.usReserved);
+    WriteRecord(env, list, kBoxList, record);
     if (!DeliverSerials(env, serials.Get(), record)) return FailCall(env);
     return static_cast<jint>(result);
 }

@@ -1,145 +1,83 @@
 #include "bridge/records.h"
 
 #include <cstring>
-#include <mutex>
 
-#include "runtime/calls.h"
-
+namespace tzbridge {
 namespace {
 
-// Serialises the first filling of the caches; a filled cache is read
-// without it.
-std::mutex cacheFilling;
-
-constexpr FieldSpec kSerialFields[] = {{"ulSerial", "J"}, {"usMask", "S"}, {"usReserved", "S"}};
-constexpr FieldSpec kBoxEntryFields[] = {
-    {"flCtrl", "J"}, {"ulFirmCode", "J"}, {"ulUserCode", "J"}, {"ulData1", "J"}, {"ulData2", "J"}};
-constexpr FieldSpec kOpenEntryFields[] = {
-    {"flCtrl", "J"},
-    {"htzbsys", "J"},
-    {"lPort", "J"},
+constexpr Field<TZBSERIAL> kSerialFields[] = {
+    {"ulSerial", "J", &TZBSERIAL::ulSerial, U32},
+    {"usMask", "S", &TZBSERIAL::usMask, U16},
+    {"usReserved", "S", &TZBSERIAL::usReserved, U16},
+};
+constexpr Field<TZBBOXENTRY> kBoxEntryFields[] = {
+    {"flCtrl", "J", &TZBBOXENTRY::flCtrl, U32},     {"ulFirmCode", "J", &TZBBOXENTRY::ulFirmCode, U32},
+    {"ulUserCode", "J", &TZBBOXENTRY::ulUserCode, U32}, {"ulData1", "J", &TZBBOXENTRY::ulData1, U32},
+    {"ulData2", "J", &TZBBOXENTRY::ulData2, U32},
+};
+// pszPort and tzbsr are handled at their place by the reader and writer.
+constexpr std::size_t kOpenEntry_pszPort = 3;
+constexpr std::size_t kOpenEntry_tzbsr = 4;
+constexpr Field<TZBOPENENTRY> kOpenEntryFields[] = {
+    {"flCtrl", "J", &TZBOPENENTRY::flCtrl, U32},
+    {"htzbsys", "J", &TZBOPENENTRY::htzbsys, U32},
+    {"lPort", "J", &TZBOPENENTRY::lPort, S32},
     {"pszPort", "Ljava/lang/StringBuffer;"},
     {"tzbsr", "Lcom/morvane/TzJavaApi$TZBSERIAL;"},
-    {"usVersion", "S"},
-    {"usEntry", "S"},
-    {"ulFirmCode", "J"},
-    {"ulUserCode", "J"},
+    {"usVersion", "S", &TZBOPENENTRY::usVersion, U16},
+    {"usEntry", "S", &TZBOPENENTRY::usEntry, U16},
+    {"ulFirmCode", "J", &TZBOPENENTRY::ulFirmCode, U32},
+    {"ulUserCode", "J", &TZBOPENENTRY::ulUserCode, U32},
 };
-
-constexpr const char* kSerialClass = "com/morvane/TzJavaApi$TZBSERIAL";
 
 }  // namespace
 
-RecordIds TzbSerialIds(kSerialClass, kSerialFields, RecordIds::WithConstructor);
+RecordIds TzbSerialIds("com/morvane/TzJavaApi$TZBSERIAL", kSerialFields, RecordIds::WithConstructor);
 RecordIds TzbBoxEntryIds("com/morvane/TzJavaApi$TZBBOXENTRY", kBoxEntryFields, RecordIds::WithConstructor);
 RecordIds TzbOpenEntryIds("com/morvane/TzJavaApi$TZBOPENENTRY", kOpenEntryFields);
 
-JavaText::JavaText(JNIEnv* env, jstring string) : env(env), string(string) {
-    if (string != nullptr) chars = env->GetStringUTFChars(string, nullptr);
-}
+namespace {
 
-JavaText::~JavaText() {
-    if (chars != nullptr) env->ReleaseStringUTFChars(string, chars);
-}
+// In the order of Decoder.
+constexpr MethodSpec kDecoderMethods[] = {
+    {"entryTable", "(Lcom/morvane/TzJavaApi$TZBBOXDATA;Ljava/nio/ByteBuffer;)Z"},
+    {"clusterList",
+     "(Lcom/morvane/TzJavaApi$TZMCLUSTERLIST;[Lcom/morvane/TzJavaApi$TZMCLUSTER;[Ljava/lang/String;Z"
+     "Ljava/nio/ByteBuffer;)Z"},
+};
 
-jint FailCall(JNIEnv* env) {
-    if (env->ExceptionCheck()) env->ExceptionClear();
-    TzbSetLastError(kErrorInvalidParameter);
-    return 0;
-}
+}  // namespace
 
-bool RecordIds::Ensure(JNIEnv* env) {
-    if (filled.load(std::memory_order_acquire)) return true;
-    std::lock_guard<std::mutex> lock(cacheFilling);
-    if (filled.load(std::memory_order_relaxed)) return true;
+RecordIds TzResultDecoderIds("com/morvane/TzResultDecoder", kDecoderMethods);
 
-    jclass local = env->FindClass(className);
-    if (local == nullptr) {
+bool Decode(JNIEnv* env, Decoder method, std::initializer_list<jvalue> arguments, const ResultBuffer& result) {
+    constexpr std::size_t kMaxArguments = 8;
+    if (arguments.size() >= kMaxArguments) return false;
+    jvalue all[kMaxArguments];
+    std::size_t count = 0;
+    for (const jvalue& argument : arguments) all[count++] = argument;
+    all[count].l = result.Buffer();
+    const jboolean decoded = env->CallStaticBooleanMethodA(
+        TzResultDecoderIds.Class(), TzResultDecoderIds.StaticMethod(static_cast<std::size_t>(method)), all);
+    if (env->ExceptionCheck()) {
         env->ExceptionClear();
         return false;
     }
-    jfieldID found[kMaxFields] = {};
-    jmethodID constructor = nullptr;
-    bool complete = true;
-    for (std::size_t i = 0; i < fieldCount && complete; ++i) {
-        found[i] = env->GetFieldID(local, specs[i].name, specs[i].signature);
-        complete = found[i] != nullptr;
-    }
-    if (complete && withConstructor) {
-        constructor = env->GetMethodID(local, "<init>", "()V");
-        complete = constructor != nullptr;
-    }
-    jclass global = complete ? static_cast<jclass>(env->NewGlobalRef(local)) : nullptr;
-    env->DeleteLocalRef(local);
-    if (global == nullptr) {
-        env->ExceptionClear();
-        return false;
-    }
-    cls = global;
-    std::memcpy(ids, found, sizeof ids);
-    constructorId = constructor;
-    filled.store(true, std::memory_order_release);  // after the last ID
-    return true;
-}
-
-bool EnsureTzbSerialIds(JNIEnv* env) { return TzbSerialIds.Ensure(env); }
-bool EnsureTzbBoxEntryIds(JNIEnv* env) { return TzbBoxEntryIds.Ensure(env); }
-
-bool ReadTzbSerial(JNIEnv* env, jobject serial, TZBSERIAL* record) {
-    if (serial == nullptr || !EnsureTzbSerialIds(env)) return false;
-    std::memset(record, 0, sizeof *record);
-    record->ulSerial = Low32(env->GetLongField(serial, TzbSerialIds.Field(kSerial_ulSerial)));
-    record->usMask = static_cast<std::uint16_t>(env->GetShortField(serial, TzbSerialIds.Field(kSerial_usMask)));
-    record->usReserved =
-        static_cast<std::uint16_t>(env->GetShortField(serial, TzbSerialIds.Field(kSerial_usReserved)));
-    return true;
-}
-
-bool ReadTzbOpenEntry(JNIEnv* env, jobject entry, TZBOPENENTRY* record) {
-    if (entry == nullptr) return false;
-    if (!TzbOpenEntryIds.Filled() && (!EnsureTzbSerialIds(env) || !TzbOpenEntryIds.Ensure(env))) return false;
-    std::memset(record, 0, sizeof *record);
-    const RecordIds& ids = TzbOpenEntryIds;
-    record->flCtrl = Low32(env->GetLongField(entry, ids.Field(kOpenEntry_flCtrl)));
-    record->htzbsys = Low32(env->GetLongField(entry, ids.Field(kOpenEntry_htzbsys)));
-    record->lPort = static_cast<std::int32_t>(Low32(env->GetLongField(entry, ids.Field(kOpenEntry_lPort))));
-    record->pszPort = nullptr;  // the Java StringBuffer is not read
-    jobject serial = env->GetObjectField(entry, ids.Field(kOpenEntry_tzbsr));
-    const bool serialRead = ReadTzbSerial(env, serial, &record->tzbsr);
-    if (serial != nullptr) env->DeleteLocalRef(serial);
-    if (!serialRead) return false;
-    record->usVersion = static_cast<std::uint16_t>(env->GetShortField(entry, ids.Field(kOpenEntry_usVersion)));
-    record->usEntry = static_cast<std::uint16_t>(env->GetShortField(entry, ids.Field(kOpenEntry_usEntry)));
-    record->ulFirmCode = Low32(env->GetLongField(entry, ids.Field(kOpenEntry_ulFirmCode)));
-    record->ulUserCode = Low32(env->GetLongField(entry, ids.Field(kOpenEntry_ulUserCode)));
-    return true;
-}
-
-bool WriteTzbSerial(JNIEnv* env, jobject serial, const TZBSERIAL& record) {
-    if (serial == nullptr || !EnsureTzbSerialIds(env)) return false;
-    env->SetLongField(serial, TzbSerialIds.Field(kSerial_ulSerial), ZeroExtend(record.ulSerial));
-    env->SetShortField(serial, TzbSerialIds.Field(kSerial_usMask), static_cast<jshort>(record.usMask));
-    env->SetShortField(serial, TzbSerialIds.Field(kSerial_usReserved), static_cast<jshort>(record.usReserved));
-    return true;
-}
-
-bool WriteTzbBoxEntry(JNIEnv* env, jobject entry, const TZBBOXENTRY& record) {
-    if (entry == nullptr || !EnsureTzbBoxEntryIds(env)) return false;
-    const std::uint32_t values[] = {record.flCtrl, record.ulFirmCode, record.ulUserCode, record.ulData1,
-                                    record.ulData2};
-    for (std::size_t i = 0; i < sizeof values / sizeof values[0]; ++i)
-        env->SetLongField(entry, TzbBoxEntryIds.Field(i), ZeroExtend(values[i]));
-    return true;
+    return decoded == JNI_TRUE;
 }
 
 namespace {
 
-// Field IDs of one class looked up by name on this call; false (no
-// exception pending) if one is missing.
-template <std::size_t N>
-bool LookUpFields(JNIEnv* env, jclass cls, const FieldSpec (&specs)[N], jfieldID (&ids)[N]) {
-    for (std::size_t i = 0; i < N; ++i) {
-        ids[i] = env->GetFieldID(cls, specs[i].name, specs[i].signature);
+constexpr auto kSerial = MakeRecordType(TzbSerialIds, kSerialFields);
+constexpr auto kBoxEntry = MakeRecordType(TzbBoxEntryIds, kBoxEntryFields);
+constexpr auto kOpenEntry = MakeRecordType(TzbOpenEntryIds, kOpenEntryFields);
+
+// The field IDs of the open-entry fields in an object of a subclass, looked
+// up by name on this call; false (no exception pending) if one is missing.
+bool LookUpOpenEntryFields(JNIEnv* env, jclass cls, jfieldID (&ids)[RecordIds::kMaxFields]) {
+    for (std::size_t i = 0; i < TzbOpenEntryIds.FieldCount(); ++i) {
+        const FieldSpec& spec = TzbOpenEntryIds.Spec(i);
+        ids[i] = env->GetFieldID(cls, spec.name, spec.signature);
         if (ids[i] == nullptr) {
             env->ExceptionClear();
             return false;
@@ -148,53 +86,84 @@ bool LookUpFields(JNIEnv* env, jclass cls, const FieldSpec (&specs)[N], jfieldID
     return true;
 }
 
-// Writes the serial record into the nested object with IDs looked up on
-// this call, the class found by its name.
-bool WriteNestedSerial(JNIEnv* env, jobject serial, const TZBSERIAL& record) {
-    jclass cls = env->FindClass(kSerialClass);
-    if (cls == nullptr) {
-        env->ExceptionClear();
-        return false;
+}  // namespace
+
+bool EnsureTzbSerialIds(JNIEnv* env) { return TzbSerialIds.Ensure(env); }
+bool EnsureTzbBoxEntryIds(JNIEnv* env) { return TzbBoxEntryIds.Ensure(env); }
+
+bool IsRecord(JNIEnv* env, jobject object, RecordIds& ids) {
+    return object != nullptr && ids.Ensure(env) && env->IsInstanceOf(object, ids.Class());
+}
+
+jobject ElementOrNew(JNIEnv* env, jobjectArray array, jsize index, const RecordIds& ids) {
+    jobject element = env->GetObjectArrayElement(array, index);
+    if (element == nullptr && !env->ExceptionCheck()) {
+        element = env->NewObject(ids.Class(), ids.Constructor());
+        // An array of a subclass refuses the new object (ArrayStoreException).
+        if (element != nullptr) env->SetObjectArrayElement(array, index, element);
     }
-    jfieldID ids[3];
-    const bool found = LookUpFields(env, cls, kSerialFields, ids);
-    env->DeleteLocalRef(cls);
-    if (!found) return false;
-    env->SetLongField(serial, ids[kSerial_ulSerial], ZeroExtend(record.ulSerial));
-    env->SetShortField(serial, ids[kSerial_usMask], static_cast<jshort>(record.usMask));
-    env->SetShortField(serial, ids[kSerial_usReserved], static_cast<jshort>(record.usReserved));
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        if (element != nullptr) env->DeleteLocalRef(element);
+        return nullptr;
+    }
+    return element;
+}
+
+bool ReadTzbSerial(JNIEnv* env, jobject serial, TZBSERIAL* record) {
+    if (serial == nullptr || !EnsureTzbSerialIds(env)) return false;
+    std::memset(record, 0, sizeof *record);
+    ReadRecord(env, serial, kSerial, *record, [](std::size_t) {});
     return true;
 }
 
-}  // namespace
+bool ReadTzbOpenEntry(JNIEnv* env, jobject entry, TZBOPENENTRY* record) {
+    if (entry == nullptr) return false;
+    if (!TzbOpenEntryIds.Filled() && (!EnsureTzbSerialIds(env) || !TzbOpenEntryIds.Ensure(env))) return false;
+    std::memset(record, 0, sizeof *record);
+    bool serialRead = true;
+    ReadRecord(env, entry, kOpenEntry, *record, [&](std::size_t field) {
+        // pszPort stays null: the Java StringBuffer is not read.
+        if (field != kOpenEntry_tzbsr || !serialRead) return;
+        const LocalRef<> serial(env, ObjectField(env, entry, TzbOpenEntryIds, kOpenEntry_tzbsr));
+        serialRead = ReadTzbSerial(env, serial.Get(), &record->tzbsr);
+    });
+    return serialRead;
+}
+
+bool WriteTzbSerial(JNIEnv* env, jobject serial, const TZBSERIAL& record) {
+    if (serial == nullptr || !EnsureTzbSerialIds(env)) return false;
+    WriteRecord(env, serial, kSerial, record);
+    return true;
+}
+
+bool WriteTzbBoxEntry(JNIEnv* env, jobject entry, const TZBBOXENTRY& record) {
+    if (entry == nullptr || !EnsureTzbBoxEntryIds(env)) return false;
+    WriteRecord(env, entry, kBoxEntry, record);
+    return true;
+}
 
 bool WriteTzbOpenEntry(JNIEnv* env, jobject entry, const TZBOPENENTRY& record, PortText portText,
                        const char* operation) {
-    if (entry == nullptr) return false;
-    jclass cls = env->GetObjectClass(entry);
-    jfieldID ids[sizeof kOpenEntryFields / sizeof kOpenEntryFields[0]];
-    const bool found = LookUpFields(env, cls, kOpenEntryFields, ids);
-    env->DeleteLocalRef(cls);
-    if (!found) return false;
+    if (entry == nullptr || !EnsureTzbSerialIds(env) || !TzbOpenEntryIds.Ensure(env)) return false;
+    // An object of a subclass may hide a field with one of its own: its IDs
+    // are those of its own class.
+    const LocalRef<jclass> cls(env, env->GetObjectClass(entry));
+    jfieldID own[RecordIds::kMaxFields] = {};
+    const bool exact = env->IsSameObject(cls.Get(), TzbOpenEntryIds.Class());
+    if (!exact && !LookUpOpenEntryFields(env, cls.Get(), own)) return false;
+    auto id = [&](std::size_t field) { return exact ? TzbOpenEntryIds.Field(field) : own[field]; };
 
-    env->SetLongField(entry, ids[kOpenEntry_flCtrl], ZeroExtend(record.flCtrl));
-    env->SetLongField(entry, ids[kOpenEntry_htzbsys], ZeroExtend(record.htzbsys));
-    env->SetLongField(entry, ids[kOpenEntry_lPort], SignExtend(static_cast<std::uint32_t>(record.lPort)));
-
-    jobject port = env->GetObjectField(entry, ids[kOpenEntry_pszPort]);
-    if (portText == PortText::ClearThenAppend) StringBufferClear(env, port, operation);
-    StringBufferAppend(env, port, operation, record.pszPort);
-    if (port != nullptr) env->DeleteLocalRef(port);
-
-    bool written = true;
-    jobject serial = env->GetObjectField(entry, ids[kOpenEntry_tzbsr]);
-    if (serial != nullptr) {
-        written = WriteNestedSerial(env, serial, record.tzbsr);
-        env->DeleteLocalRef(serial);
-    }
-    env->SetShortField(entry, ids[kOpenEntry_usVersion], static_cast<jshort>(record.usVersion));
-    env->SetShortField(entry, ids[kOpenEntry_usEntry], static_cast<jshort>(record.usEntry));
-    env->SetLongField(entry, ids[kOpenEntry_ulFirmCode], ZeroExtend(record.ulFirmCode));
-    env->SetLongField(entry, ids[kOpenEntry_ulUserCode], ZeroExtend(record.ulUserCode));
-    return written;
+    WriteFields(env, entry, kOpenEntryFields, TzbOpenEntryIds.FieldCount(), id, record, [&](std::size_t field) {
+        const LocalRef<> object(env, env->GetObjectField(entry, id(field)));
+        if (field == kOpenEntry_pszPort) {
+            if (portText == PortText::ClearThenAppend) StringBufferClear(env, object.Get(), operation);
+            StringBufferAppend(env, object.Get(), operation, record.pszPort);
+        } else if (object) {
+            WriteRecord(env, object.Get(), kSerial, record.tzbsr);
+        }
+    });
+    return true;
 }
+
+}  // namespace tzbridge

@@ -1,152 +1,191 @@
-// Shared records of the Java bridge and the rules every native method
-// follows to move numbers, records and texts between Java and the runtime.
+// Records between Java and the runtime, each declared once: one table entry
+// per field, carrying the Java field's name and signature, the native member
+// and the conversion between them, e.g.
+//   {"ulSerial", "J", &TZBSERIAL::ulSerial, U32}
+// The table fills the record's identifier cache (bridge/ids.h) and drives
+// reading a Java object into the native record (ReadRecord) and writing the
+// native record back (WriteRecord), field by field in table order. Fields
+// with no native number (texts, nested objects, arrays) have no member; the
+// family that owns the record handles them through a callback at their place
+// in the order.
 //
-// Numbers: a native unsigned 32-bit value travels in a Java long (Low32 in,
-// ZeroExtend out); signed 32-bit fields (names beginning with "l") are
-// sign-extended (SignExtend); 16-bit values travel in a short, bit for bit.
-//
-// Records: the native layouts below are what the runtime reads and writes
-// (little-endian, natural alignment). The Java record classes are nested in
-// com/morvane/TzJavaApi; their class and field IDs are cached process-wide in
-// RecordIds objects filled on first use.
-//
-// Failures: a native method never leaves a Java exception pending unless the
-// virtual machine raises one that is documented for the method. A record
-// object, nested object or class that cannot be had fails the call cleanly:
-// FailCall() sets the runtime's last error to 4 and gives the result 0.
+// The native layouts are in bridge/native_records.h, which the simulated
+// runtime shares. The Java record classes are nested in com/morvane/TzJavaApi.
 #pragma once
 
 #include <jni.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 
+#include "bridge/ids.h"
+#include "bridge/jni_util.h"
 #include "bridge/native_records.h"
+#include "bridge/result_buffer.h"
+#include "bridge/string_buffer.h"
 
-// ---------------------------------------------------------------------------
-// Numbers
+namespace tzbridge {
 
-inline std::uint32_t Low32(jlong value) { return static_cast<std::uint32_t>(value); }
-inline jlong ZeroExtend(std::uint32_t value) { return static_cast<jlong>(value); }
-inline jlong SignExtend(std::uint32_t value) { return static_cast<jlong>(static_cast<std::int32_t>(value)); }
-
-// The runtime's code for an argument that does not fit the form.
-constexpr std::uint32_t kErrorInvalidParameter = 4;
-
-// Sets the runtime's last error to 4 (TzbSetLastError) after clearing any
-// pending Java exception, and returns 0: the result of a call that fails
-// because of what Java handed in.
-jint FailCall(JNIEnv* env);
-
-// ---------------------------------------------------------------------------
-// Texts
-
-// The modified UTF-8 text of a Java String, held for the length of a runtime
-// call and released by the destructor (on every path). A null String gives a
-// null pointer; Failed() tells that the virtual machine could not give the
-// text (out of memory: its exception is then pending, FailCall clears it).
-class JavaText {
-public:
-    JavaText(JNIEnv* env, jstring string);
-    ~JavaText();
-    JavaText(const JavaText&) = delete;
-    JavaText& operator=(const JavaText&) = delete;
-
-    const char* Chars() const { return chars; }
-    // The text as the runtime's pointer argument (the runtime only reads it).
-    void* Pointer() const { return const_cast<char*>(chars); }
-    bool Failed() const { return string != nullptr && chars == nullptr; }
-
-private:
-    JNIEnv* env;
-    jstring string;
-    const char* chars = nullptr;
+// How a native number becomes a Java field and back.
+enum Conversion {
+    Object,  // a Java object (text, array, nested record): handled by the family
+    U32,    // unsigned 32 bits in a long: low 32 bits in, zero-extended out
+    S32,    // signed 32 bits in a long: low 32 bits in, sign-extended out
+    U16,    // 16 bits in a short, bit for bit
+    U8,     // 8 bits in a byte, bit for bit
 };
 
-// ---------------------------------------------------------------------------
-// Native records
+template <class Record>
+struct Field {
+    FieldSpec java;
+    Conversion conversion = Object;
+    std::uint32_t Record::*u32 = nullptr;
+    std::int32_t Record::*s32 = nullptr;
+    std::uint16_t Record::*u16 = nullptr;
+    std::uint8_t Record::*u8 = nullptr;
 
-// The layouts themselves are in bridge/native_records.h, which the
-// simulated runtime shares.
+    constexpr Field(const char* name, const char* signature) : java{name, signature} {}
+    constexpr Field(const char* name, const char* signature, std::uint32_t Record::*member, Conversion conversion)
+        : java{name, signature}, conversion(conversion), u32(member) {}
+    constexpr Field(const char* name, const char* signature, std::int32_t Record::*member, Conversion conversion)
+        : java{name, signature}, conversion(conversion), s32(member) {}
+    constexpr Field(const char* name, const char* signature, std::uint16_t Record::*member, Conversion conversion)
+        : java{name, signature}, conversion(conversion), u16(member) {}
+    constexpr Field(const char* name, const char* signature, std::uint8_t Record::*member, Conversion conversion)
+        : java{name, signature}, conversion(conversion), u8(member) {}
 
-// ---------------------------------------------------------------------------
-// Identifier caches
+    constexpr const FieldSpec& spec() const { return java; }
 
-struct FieldSpec {
-    const char* name;
-    const char* signature;
-};
-
-// The global class reference, the field IDs (in the order given) and
-// optionally the no-argument constructor of one Java record class, looked up
-// once per process. Declare one per record class as a namespace-scope object
-// (constant-initialised, so usable from any thread at any time):
-//   constexpr FieldSpec kFooFields[] = {{"flCtrl", "J"}, {"usVersion", "S"}};
-//   RecordIds FooIds("com/morvane/TzJavaApi$TZBFOO", kFooFields, RecordIds::WithConstructor);
-class RecordIds {
-public:
-    static constexpr std::size_t kMaxFields = 16;
-    enum Constructor { NoConstructor, WithConstructor };
-
-    template <std::size_t N>
-    constexpr RecordIds(const char* className, const FieldSpec (&fields)[N], Constructor constructor = NoConstructor)
-        : className(className), specs(fields), fieldCount(N), withConstructor(constructor == WithConstructor) {
-        static_assert(N <= kMaxFields, "too many fields for one cache");
+    // The native value as its 32 bits.
+    std::uint32_t Native(const Record& record) const {
+        if (u32) return record.*u32;
+        if (s32) return static_cast<std::uint32_t>(record.*s32);
+        if (u16) return record.*u16;
+        return u8 ? record.*u8 : 0;
     }
-    RecordIds(const RecordIds&) = delete;
-    RecordIds& operator=(const RecordIds&) = delete;
-
-    // Fills the cache if it is not filled yet; true when it is filled. If the
-    // class, a field or the constructor cannot be found, the cache stays
-    // empty (a later call tries again), no exception is left pending and the
-    // result is false. Safe when several threads make the first call: one
-    // fills, the others wait, and no thread sees the cache filled before
-    // every ID is stored.
-    bool Ensure(JNIEnv* env);
-
-    bool Filled() const { return filled.load(std::memory_order_acquire); }
-    // Valid once Ensure returned true.
-    jclass Class() const { return cls; }
-    jfieldID Field(std::size_t index) const { return ids[index]; }
-    jmethodID Constructor() const { return constructorId; }
-    const char* ClassName() const { return className; }
-
-private:
-    const char* className;
-    const FieldSpec* specs;
-    std::size_t fieldCount;
-    bool withConstructor;
-    std::atomic<bool> filled{false};
-    jclass cls = nullptr;
-    jfieldID ids[kMaxFields] = {};
-    jmethodID constructorId = nullptr;
+    void SetNative(Record& record, std::uint32_t value) const {
+        if (u32) record.*u32 = value;
+        if (s32) record.*s32 = static_cast<std::int32_t>(value);
+        if (u16) record.*u16 = static_cast<std::uint16_t>(value);
+        if (u8) record.*u8 = static_cast<std::uint8_t>(value);
+    }
 };
 
-// Caches of the shared records; field indexes in lookup order. The serial
-// and box-entry caches hold the no-argument constructor too (list elements
-// are created with it).
+// A record class: its cache and its table.
+template <class Record, std::size_t N>
+struct RecordType {
+    RecordIds& ids;
+    const Field<Record> (&fields)[N];
+};
+
+template <class Record, std::size_t N>
+constexpr RecordType<Record, N> MakeRecordType(RecordIds& ids, const Field<Record> (&fields)[N]) {
+    return {ids, fields};
+}
+
+// Writes the native record into the Java object, field by field in table
+// order, with the field IDs idOf(index); `other(index)` is called at the
+// place of each field without a native number.
+template <class Record, class IdOf, class Other>
+void WriteFields(JNIEnv* env, jobject object, const Field<Record>* fields, std::size_t count, IdOf idOf,
+                 const Record& record, Other other) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const Field<Record>& field = fields[i];
+        switch (field.conversion) {
+        case U32:
+            env->SetLongField(object, idOf(i), ZeroExtend(field.Native(record)));
+            break;
+        case S32:
+            env->SetLongField(object, idOf(i), SignExtend(field.Native(record)));
+            break;
+        case U16:
+            env->SetShortField(object, idOf(i), static_cast<jshort>(field.Native(record)));
+            break;
+        case U8:
+            env->SetByteField(object, idOf(i), static_cast<jbyte>(field.Native(record)));
+            break;
+        case Object:
+            other(i);
+            break;
+        }
+    }
+}
+
+// WriteFields with the IDs of the record's cache, which must be filled.
+template <class Record, std::size_t N, class Other>
+void WriteRecord(JNIEnv* env, jobject object, const RecordType<Record, N>& type, const Record& record,
+                 Other other) {
+    WriteFields(env, object, type.fields, N, [&](std::size_t i) { return type.ids.Field(i); }, record, other);
+}
+
+template <class Record, std::size_t N>
+void WriteRecord(JNIEnv* env, jobject object, const RecordType<Record, N>& type, const Record& record) {
+    WriteRecord(env, object, type, record, [](std::size_t) {});
+}
+
+// Fills the native record from the Java object's number fields in table
+// order (`other(index)` at the others, as for WriteRecord). The caller zeroes
+// the record first. The cache must be filled.
+template <class Record, std::size_t N, class Other>
+void ReadRecord(JNIEnv* env, jobject object, const RecordType<Record, N>& type, Record& record, Other other) {
+    for (std::size_t i = 0; i < N; ++i) {
+        const Field<Record>& field = type.fields[i];
+        const jfieldID id = type.ids.Field(i);
+        switch (field.conversion) {
+        case U32:
+        case S32:
+            field.SetNative(record, Low32(env->GetLongField(object, id)));
+            break;
+        case U16:
+            field.SetNative(record, static_cast<std::uint16_t>(env->GetShortField(object, id)));
+            break;
+        case U8:
+            field.SetNative(record, static_cast<std::uint8_t>(env->GetByteField(object, id)));
+            break;
+        case Object:
+            other(i);
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Record objects
+
+// True when `object` is not null, the cache of its record class can be
+// filled and the object is an instance of that class (an Object parameter
+// may hold anything).
+bool IsRecord(JNIEnv* env, jobject object, RecordIds& ids);
+// IsRecord for a parameter declared with the record class, whose type the
+// virtual machine has checked: no instance check.
+inline bool IsDeclaredRecord(JNIEnv* env, jobject object, RecordIds& ids) {
+    return object != nullptr && ids.Ensure(env);
+}
+
+// A new local reference to the object held in an object field (may be null).
+template <class T = jobject>
+T ObjectField(JNIEnv* env, jobject object, const RecordIds& ids, std::size_t field) {
+    return static_cast<T>(env->GetObjectField(object, ids.Field(field)));
+}
+
+// A new local reference to element `index` of the array. A null element is
+// replaced by a new object of the record class, made with its no-argument
+// constructor (the cache must be filled with WithConstructor). Null, with no
+// exception pending, when the virtual machine cannot make or store it.
+jobject ElementOrNew(JNIEnv* env, jobjectArray array, jsize index, const RecordIds& ids);
+
+// ---------------------------------------------------------------------------
+// The shared records
+
 extern RecordIds TzbSerialIds;
-enum TzbSerialField { kSerial_ulSerial, kSerial_usMask, kSerial_usReserved };
 extern RecordIds TzbBoxEntryIds;
-enum TzbBoxEntryField { kBoxEntry_flCtrl, kBoxEntry_ulFirmCode, kBoxEntry_ulUserCode, kBoxEntry_ulData1, kBoxEntry_ulData2 };
 extern RecordIds TzbOpenEntryIds;
-enum TzbOpenEntryField {
-    kOpenEntry_flCtrl,
-    kOpenEntry_htzbsys,
-    kOpenEntry_lPort,
-    kOpenEntry_pszPort,
-    kOpenEntry_tzbsr,
-    kOpenEntry_usVersion,
-    kOpenEntry_usEntry,
-    kOpenEntry_ulFirmCode,
-    kOpenEntry_ulUserCode
-};
 
 bool EnsureTzbSerialIds(JNIEnv* env);
 bool EnsureTzbBoxEntryIds(JNIEnv* env);
 
-// ---------------------------------------------------------------------------
 // Readers and write-backs. Each returns false, with no exception pending,
 // when the object (or a nested object it needs) is null or its class cannot
 // be had; the native method then fails the call with FailCall.
@@ -165,39 +204,91 @@ bool WriteTzbBoxEntry(JNIEnv* env, jobject entry, const TZBBOXENTRY& record);
 
 // How WriteTzbOpenEntry delivers the port text.
 enum class PortText { Append, ClearThenAppend };
-// Writes a native TZBOPENENTRY back into a Java one, looking the IDs up on
-// this call: the numbers (lPort sign-extended), the port text into the
-// StringBuffer held in pszPort (null buffer: skipped), and the serial record
-// into the object held in tzbsr (null object: skipped). `operation` names
-// the call in the string-buffer messages.
+// Writes a native TZBOPENENTRY back into a Java one: the numbers (lPort
+// sign-extended), the port text into the StringBuffer held in pszPort (null
+// buffer: skipped), and the serial record into the object held in tzbsr
+// (null object: skipped). The field IDs are those of the object's own class:
+// the cached ones for a TZBOPENENTRY, looked up on this call for an object
+// of a subclass. `operation` names the call in the string-buffer messages.
 bool WriteTzbOpenEntry(JNIEnv* env, jobject entry, const TZBOPENENTRY& record, PortText portText,
                        const char* operation);
 
 // ---------------------------------------------------------------------------
-// String buffers: the one protocol for text between native methods and a
-// java/lang/StringBuffer. The class and its methods are looked up on first
-// use and kept once found (a system class, never unloaded); a lookup that
-// fails is tried again by the next call. Each call whose class or method
-// cannot be found prints one line on standard output:
-//   "error getting class; [<operation>]"
-//   "error by getting toString method ID; [<operation>]" (setLength, append)
+// The Java result decoder
+//
+// The larger results (an entry table, a cluster list) are written into their
+// Java objects by com/morvane/TzResultDecoder: the runtime fills a
+// ResultBuffer (bridge/result_buffer.h), which the decoder reads in place
+// through its ByteBuffer, and the native method makes one call back in place
+// of a JNI call per field. The decoder holds those records' layouts; its
+// methods return false, with nothing written, when the Java objects do not
+// hold the result.
 
-enum class StringBufferResult {
-    Done,        // the operation was carried out
-    NoClass,     // java/lang/StringBuffer not found (message printed)
-    NullBuffer,  // the buffer object is null (nothing printed)
-    NoMethod,    // the method not found (message printed)
-    Failed,      // the object is no StringBuffer, or the virtual machine failed
-                 // the call (its exception cleared)
-};
+enum class Decoder { EntryTable, ClusterList };
 
-// Copies the buffer's text as modified UTF-8 into `text` and terminates it.
-// A text longer than capacity - 1 bytes is cut to capacity - 1 bytes; nothing
-// is written past `capacity`. `text` is untouched unless the result is Done.
-StringBufferResult StringBufferRead(JNIEnv* env, jobject buffer, const char* operation, char* text,
-                                    std::size_t capacity);
-// Empties the buffer (setLength(0)).
-StringBufferResult StringBufferClear(JNIEnv* env, jobject buffer, const char* operation);
-// Appends a Java string made from the zero-terminated modified UTF-8 text; a
-// null text appends nothing (the result is then Done).
-StringBufferResult StringBufferAppend(JNIEnv* env, jobject buffer, const char* operation, const char* text);
+extern RecordIds TzResultDecoderIds;
+
+// Calls the decoder method with `arguments`, then the result's ByteBuffer.
+// The decoder cache must be filled. False, with no exception pending, when
+// the decoder threw or returned false.
+bool Decode(JNIEnv* env, Decoder method, std::initializer_list<jvalue> arguments, const ResultBuffer& result);
+
+inline jvalue Arg(jobject object) {
+    jvalue value;
+    value.l = object;
+    return value;
+}
+inline jvalue Arg(bool flag) {
+    jvalue value;
+    value.z = flag ? JNI_TRUE : JNI_FALSE;
+    return value;
+}
+
+// ---------------------------------------------------------------------------
+// Query shapes shared by the families
+
+// The record forms of the queries: `out` must be an object of the record
+// class (FailCall otherwise, the runtime not called). The runtime fills a
+// zeroed native Record through call(Record* record, std::uint32_t size); on
+// a non-zero result deliver(const Record& record) writes it into the Java
+// object and returns false when the virtual machine refused (the call then
+// fails with FailCall). The result is the runtime's, or 0 for a refused call.
+template <class Record, class Call, class Deliver>
+std::uint32_t QueryRecord(JNIEnv* env, jobject out, RecordIds& ids, Call call, Deliver deliver) {
+    if (!IsRecord(env, out, ids)) return FailCall(env);
+    Record record{};
+    const std::uint32_t result = call(&record, static_cast<std::uint32_t>(sizeof record));
+    if (result == 0) return 0;
+    if (!deliver(record)) return FailCall(env);
+    return result;
+}
+
+// The record forms whose record is only numbers: written back from its table.
+template <class Record, std::size_t N, class Call>
+std::uint32_t QueryNumbers(JNIEnv* env, jobject out, const RecordType<Record, N>& type, Call call) {
+    return QueryRecord<Record>(env, out, type.ids, call, [&](const Record& record) {
+        WriteRecord(env, out, type, record);
+        return true;
+    });
+}
+
+// Size of the result buffer of the forms that describe an opened entry: a
+// TZBOPENENTRY at its start, room for the runtime behind it.
+constexpr std::size_t kOpenEntryResultSize = 80;
+
+// The forms that describe an opened entry: the runtime fills a zeroed
+// buffer of kOpenEntryResultSize bytes through call(void* buffer,
+// std::uint32_t size); on a non-zero result the TZBOPENENTRY at its start is
+// written back into the Java object (WriteTzbOpenEntry with `portText` and
+// `operation`). A null entry object fails the call with FailCall. The result
+// is the runtime's, or 0 for a refused call.
+template <class Call>
+std::uint32_t QueryOpenEntry(JNIEnv* env, jobject entry, PortText portText, const char* operation, Call call) {
+    if (!IsRecord(env, entry, TzbOpenEntryIds)) return FailCall(env);
+    alignas(8) std::uint8_t buffer[kOpenEntryResultSize] = {};
+    const std::uint32_t result = call(buffer, static_cast<std::uint32_t>(sizeof buffer));
+    if (result != 0) WriteTzbOpenEntry(env, entry, RecordAt<TZBOPENENTRY>(buffer, 0), portText, operation);
+    return result;
+}
+
+}  // namespace tzbridge

@@ -1,14 +1,15 @@
-// The string-buffer protocol: text from, into and out of a
-// java/lang/StringBuffer. The class (a global reference) and each method are
-// kept once they have been found; a lookup that fails is tried again, and
-// reported, by every call, so the results are those of a lookup per call
-// without its cost (the class is a system class and is never unloaded).
+// The string-buffer protocol (bridge/string_buffer.h). The class is held
+// by a global reference (a system class: it pins no application's class
+// loader), released by JNI_OnUnload.
+#include "bridge/string_buffer.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 
-#include "bridge/records.h"
+#include "bridge/ids.h"
 
+namespace tzbridge {
 namespace {
 
 constexpr const char* kStringBufferClass = "java/lang/StringBuffer";
@@ -105,6 +106,15 @@ StringBufferResult Finish(JNIEnv* env, StringBufferResult result) {
 
 }  // namespace
 
+void ReleaseStringBufferIds(JNIEnv* env) {
+    if (jclass cls = bufferClass.exchange(nullptr)) env->DeleteGlobalRef(cls);
+    toStringMethod.store(nullptr);
+    setLengthMethod.store(nullptr);
+    appendMethod.store(nullptr);
+}
+
+bool HoldsStringBufferIds() { return bufferClass.load() != nullptr; }
+
 StringBufferResult StringBufferRead(JNIEnv* env, jobject buffer, const char* operation, char* text,
                                     std::size_t capacity) {
     BufferMethod found = FindMethod(env, buffer, operation, toStringMethod, "toString", "()Ljava/lang/String;",
@@ -137,18 +147,59 @@ StringBufferResult StringBufferClear(JNIEnv* env, jobject buffer, const char* op
     return Finish(env, found.result);
 }
 
-StringBufferResult StringBufferAppend(JNIEnv* env, jobject buffer, const char* operation, const char* text) {
-    BufferMethod found = FindMethod(env, buffer, operation, appendMethod, "append", "(Ljava/lang/String;)Ljava/lang/StringBuffer;",
-                                    "error by getting append method ID; [%s]\n");
-    if (found.result != StringBufferResult::Done || text == nullptr) return Finish(env, found.result);
+namespace {
 
-    StringBufferResult result = StringBufferResult::Failed;
-    jstring string = env->NewStringUTF(text);
-    if (string != nullptr) {
-        jobject self = env->CallObjectMethod(buffer, found.method, string);
-        if (self != nullptr) env->DeleteLocalRef(self);
-        env->DeleteLocalRef(string);
-        result = StringBufferResult::Done;
-    }
-    return Finish(env, result);
+constexpr const char* kAppendSignature = "(Ljava/lang/String;)Ljava/lang/StringBuffer;";
+
+BufferMethod FindAppend(JNIEnv* env, jobject buffer, const char* operation) {
+    return FindMethod(env, buffer, operation, appendMethod, "append", kAppendSignature,
+                      "error by getting append method ID; [%s]\n");
 }
+
+void CallAppend(JNIEnv* env, jobject buffer, jmethodID append, jstring text) {
+    jobject self = env->CallObjectMethod(buffer, append, text);
+    if (self != nullptr) env->DeleteLocalRef(self);
+}
+
+}  // namespace
+
+bool StringBufferAppendReady(JNIEnv* env) {
+    jclass cls = BufferClass(env);
+    return cls != nullptr && BufferMethodId(env, cls, appendMethod, "append", kAppendSignature) != nullptr;
+}
+
+StringBufferResult StringBufferAppendString(JNIEnv* env, jobject buffer, const char* operation, jstring text) {
+    const BufferMethod found = FindAppend(env, buffer, operation);
+    if (found.result == StringBufferResult::Done && text != nullptr) CallAppend(env, buffer, found.method, text);
+    return Finish(env, found.result);
+}
+
+StringBufferResult StringBufferAppend(JNIEnv* env, jobject buffer, const char* operation, const char* text) {
+    const BufferMethod found = FindAppend(env, buffer, operation);
+    if (found.result != StringBufferResult::Done || text == nullptr) return Finish(env, found.result);
+    jstring string = env->NewStringUTF(text);
+    if (string == nullptr) return Finish(env, StringBufferResult::Failed);
+    CallAppend(env, buffer, found.method, string);
+    env->DeleteLocalRef(string);
+    return Finish(env, StringBufferResult::Done);
+}
+
+TextInput ReadRuntimeText(JNIEnv* env, jobject buffer, const char* operation, RuntimeText& text) {
+    switch (StringBufferRead(env, buffer, operation, text.chars, sizeof text.chars)) {
+    case StringBufferResult::Done:
+        if (std::strlen(text.chars) < kRuntimeTextSize) return TextInput::Read;
+        std::memset(text.chars, 0, sizeof text.chars);
+        return TextInput::Refused;
+    case StringBufferResult::NoClass:
+        return TextInput::NoClass;
+    case StringBufferResult::NullBuffer:
+        return TextInput::NullBuffer;
+    case StringBufferResult::NoMethod:
+        return TextInput::Read;  // message printed, nothing read
+    case StringBufferResult::Failed:
+        break;
+    }
+    return TextInput::Refused;
+}
+
+}  // namespace tzbridge

@@ -10,6 +10,8 @@
 #include "com_morvane_TzJavaApi.h"
 #include "runtime/calls.h"
 
+using namespace tzbridge;
+
 namespace {
 // Bit of TzbOpen2's control value that hands the runtime an entry record.
 constexpr std::uint32_t kOpenWithEntry = 0x10;

@@ -6,10 +6,11 @@
 
 #include <cstdint>
 
-#include "bridge/marshal.h"
 #include "bridge/records.h"
 #include "com_morvane_TzJavaApi.h"
 #include "runtime/calls.h"
+
+using namespace tzbridge;
 
 namespace {
 
@@ -24,64 +25,44 @@ constexpr std::uint32_t kErrorFormNotSupported = 11;
 // This library's version, as the library-version form reports it.
 constexpr TZBVERSION kLibraryVersion = {6, 71, 7124, 500, 2025, 10, 27, 0};
 
-constexpr FieldSpec kVersionFields[] = {{"usVersion", "S"}, {"usSubVersion", "S"}, {"usBuild", "S"},
-                                        {"usCount", "S"},   {"usYear", "S"},       {"bMonth", "B"},
-                                        {"bDay", "B"},      {"ulReserved1", "J"}};
-enum {
-    kVersion_usVersion,
-    kVersion_usSubVersion,
-    kVersion_usBuild,
-    kVersion_usCount,
-    kVersion_usYear,
-    kVersion_bMonth,
-    kVersion_bDay,
-    kVersion_ulReserved1
+constexpr Field<TZBVERSION> kVersionFields[] = {
+    {"usVersion", "S", &TZBVERSION::usVersion, U16}, {"usSubVersion", "S", &TZBVERSION::usSubVersion, U16},
+    {"usBuild", "S", &TZBVERSION::usBuild, U16},     {"usCount", "S", &TZBVERSION::usCount, U16},
+    {"usYear", "S", &TZBVERSION::usYear, U16},       {"bMonth", "B", &TZBVERSION::bMonth, U8},
+    {"bDay", "B", &TZBVERSION::bDay, U8},            {"ulReserved1", "J", &TZBVERSION::ulReserved1, U32},
 };
 RecordIds TzbVersionIds("com/morvane/TzJavaApi$TZBVERSION", kVersionFields);
+constexpr auto kVersion = MakeRecordType(TzbVersionIds, kVersionFields);
 
-constexpr FieldSpec kStatusFields[] = {{"usFlags", "S"}, {"usDrvInt", "S"}};
-enum { kStatus_usFlags, kStatus_usDrvInt };
+constexpr Field<TZBSTATUS> kStatusFields[] = {
+    {"usFlags", "S", &TZBSTATUS::usFlags, U16},
+    {"usDrvInt", "S", &TZBSTATUS::usDrvInt, U16},
+};
 RecordIds TzbStatusIds("com/morvane/TzJavaApi$TZBSTATUS", kStatusFields);
+constexpr auto kStatus = MakeRecordType(TzbStatusIds, kStatusFields);
 
-constexpr FieldSpec kSystemFields[] = {{"flCtrl", "J"},        {"pszServerName", "Ljava/lang/StringBuffer;"},
-                                       {"idNetUser", "S"},     {"cMaxUser", "S"},
-                                       {"cFreeUser", "S"},     {"cbMaxData", "S"},
-                                       {"cRefreshError", "S"}, {"usReserved1", "S"}};
-enum {
-    kSystem_flCtrl,
-    kSystem_pszServerName,
-    kSystem_idNetUser,
-    kSystem_cMaxUser,
-    kSystem_cFreeUser,
-    kSystem_cbMaxData,
-    kSystem_cRefreshError,
-    kSystem_usReserved1
+// The server name is appended to the StringBuffer held in pszServerName.
+constexpr Field<TZBSYSTEM> kSystemFields[] = {
+    {"flCtrl", "J", &TZBSYSTEM::flCtrl, U32},
+    {"pszServerName", "Ljava/lang/StringBuffer;"},
+    {"idNetUser", "S", &TZBSYSTEM::idNetUser, U16},
+    {"cMaxUser", "S", &TZBSYSTEM::cMaxUser, U16},
+    {"cFreeUser", "S", &TZBSYSTEM::cFreeUser, U16},
+    {"cbMaxData", "S", &TZBSYSTEM::cbMaxData, U16},
+    {"cRefreshError", "S", &TZBSYSTEM::cRefreshError, U16},
+    {"usReserved1", "S", &TZBSYSTEM::usReserved1, U16},
 };
 RecordIds TzbSystemIds("com/morvane/TzJavaApi$TZBSYSTEM", kSystemFields);
-
-void WriteVersion(const JavaRecord& java, const TZBVERSION& version) {
-    java.SetU16(kVersion_usVersion, version.usVersion);
-    java.SetU16(kVersion_usSubVersion, version.usSubVersion);
-    java.SetU16(kVersion_usBuild, version.usBuild);
-    java.SetU16(kVersion_usCount, version.usCount);
-    java.SetU16(kVersion_usYear, version.usYear);
-    java.SetU8(kVersion_bMonth, version.bMonth);
-    java.SetU8(kVersion_bDay, version.bDay);
-    java.SetU32(kVersion_ulReserved1, version.ulReserved1);
-}
+constexpr auto kSystem = MakeRecordType(TzbSystemIds, kSystemFields);
 
 jint QueryVersionRecord(JNIEnv* env, jlong a1, std::uint32_t control, jobject out) {
     if ((control & kInfoLowBits) == kInfoLowBits) {
         TzbSetLastError(kErrorInvalidParameter);
         return 0;
     }
-    return static_cast<jint>(QueryRecord<TZBVERSION>(
-        env, out, TzbVersionIds,
-        [&](TZBVERSION* version, std::uint32_t size) { return TzbQueryInfo2(Low32(a1), control, version, size); },
-        [](const JavaRecord& java, const TZBVERSION& version) {
-            WriteVersion(java, version);
-            return true;
-        }));
+    return static_cast<jint>(QueryNumbers(env, out, kVersion, [&](TZBVERSION* version, std::uint32_t size) {
+        return TzbQueryInfo2(Low32(a1), control, version, size);
+    }));
 }
 
 // The text form: unlike the other text exchanges it asks the runtime
@@ -118,7 +99,7 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzbQueryInfo2(JNIEnv* env, jcl
             return 0;
         }
         if (!IsRecord(env, out, TzbVersionIds)) return FailCall(env);
-        WriteVersion(JavaRecord(env, out, TzbVersionIds), kLibraryVersion);
+        WriteRecord(env, out, kVersion, kLibraryVersion);
         return sizeof kLibraryVersion;
     }
     if (control & kInfoVersionRecord) return QueryVersionRecord(env, a1, control, out);
@@ -127,16 +108,9 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzbQueryInfo2(JNIEnv* env, jcl
 
 JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzbQueryStatus2(JNIEnv* env, jclass, jlong htzbsys, jlong control,
                                                                   jobject status) {
-    return static_cast<jint>(QueryRecord<TZBSTATUS>(
-        env, status, TzbStatusIds,
-        [&](TZBSTATUS* record, std::uint32_t size) {
-            return TzbQueryStatus2(Low32(htzbsys), Low32(control), record, size);
-        },
-        [](const JavaRecord& java, const TZBSTATUS& record) {
-            java.SetU16(kStatus_usFlags, record.usFlags);
-            java.SetU16(kStatus_usDrvInt, record.usDrvInt);
-            return true;
-        }));
+    return static_cast<jint>(QueryNumbers(env, status, kStatus, [&](TZBSTATUS* record, std::uint32_t size) {
+        return TzbQueryStatus2(Low32(htzbsys), Low32(control), record, size);
+    }));
 }
 
 JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzbQuerySystem2__JJLcom_morvane_TzJavaApi_00024TZBSYSTEM_2I(
@@ -146,18 +120,11 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzbQuerySystem2__JJLcom_morvan
         [&](TZBSYSTEM* record, std::uint32_t size) {
             return TzbQuerySystem2(Low32(htzbsys), Low32(control), record, size);
         },
-        [env](const JavaRecord& java, const TZBSYSTEM& record) {
-            java.SetU32(kSystem_flCtrl, record.flCtrl);
-            {
-                const LocalRef<> serverName(env, java.GetObject(kSystem_pszServerName));
+        [env, system](const TZBSYSTEM& record) {
+            WriteRecord(env, system, kSystem, record, [&](std::size_t field) {
+                const LocalRef<> serverName(env, ObjectField(env, system, TzbSystemIds, field));
                 StringBufferAppend(env, serverName.Get(), "TzbQuerySystem2", record.pszServerName);
-            }
-            java.SetU16(kSystem_idNetUser, record.idNetUser);
-            java.SetU16(kSystem_cMaxUser, record.cMaxUser);
-            java.SetU16(kSystem_cFreeUser, record.cFreeUser);
-            java.SetU16(kSystem_cbMaxData, record.cbMaxData);
-            java.SetU16(kSystem_cRefreshError, record.cRefreshError);
-            java.SetU16(kSystem_usReserved1, record.usReserved1);
+            });
             return true;
         }));
 }

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "bridge/records.h"
+#include "bridge/string_buffer.h"
 #include "com_morvane_TzJavaApi.h"
 #include "frame/version.h"
 
@@ -12,6 +12,6 @@ extern "C" JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TezralJniGetVersion
                                                                                        jobject buffer) {
     const char operation[] = "tezralJni_version_string";
     const char* text = tezralJni_version_string();
-    StringBufferAppend(env, buffer, operation, text);
+    tzbridge::StringBufferAppend(env, buffer, operation, text);
     return static_cast<jint>(std::strlen(text));
 }

@@ -11,6 +11,8 @@
 
 #include "jvm_fixture.h"
 
+using namespace tzbridge;
+
 namespace {
 
 constexpr const char* kSerial = "com/morvane/TzJavaApi$TZBSERIAL";

@@ -10,6 +10,7 @@ import java.awt.RenderingHints;
 import java.awt.image.BufferedImage;
 import java.io.File;
 import java.io.IOException;
+import java.lang.management.ManagementFactory;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 import java.util.ArrayList;
@@ -19,23 +20,26 @@ import javax.imageio.ImageIO;
 
 /**
  * Cost per call of the library's native methods against the JNI floor (an
- * empty native method) and against the same runtime entries called through
- * JNA, interface and direct mapping. The simulated runtime answers every
- * entry with a full result (ten serials, a full entry table, nine clusters,
- * 256 bytes of memory). Prints a table and writes a PNG chart (first
- * argument: its path).
+ * empty native method), against the same runtime entries called through JNA
+ * (the lean idiom of {@link LeanJna}, and the Structure mapping through an
+ * interface and a direct mapping), and against the runtime's own work (its
+ * entries called from C++ with the same arguments) or, for the memory
+ * transfers, one memcpy of the same size. The simulated runtime answers
+ * every entry with a full result (ten serials, a full entry table, nine
+ * clusters, the memory asked for). Prints a table and writes a PNG chart
+ * (first argument: its path).
  *
- * <p>Each case is warmed up and then timed in rounds of a fixed number of
- * calls; the figure is the median round. The simulated runtime's own work
- * per call is measured too, with a C++ loop over the entry: it is in every
- * figure, ours and JNA's alike.
+ * <p>Every figure is taken in this one run: each case is warmed up and
+ * calibrated to rounds of about {@link #ROUND_NANOS}, then the rounds of all
+ * cases are interleaved, {@link #ROUNDS} times over; a figure is the median
+ * round, with the lowest and highest round beside it.
  */
 public final class CallCost {
     private CallCost() {}
 
-    static final int ROUND_NANOS = 40_000_000;
-    static final int WARM_ROUNDS = 8;
-    static final int TIMED_ROUNDS = 9;
+    static final int ROUND_NANOS = 10_000_000;
+    static final int WARM_ROUNDS = 3;
+    static final int ROUNDS = 11;
 
     static volatile long sink;
 
@@ -43,33 +47,67 @@ public final class CallCost {
         void run(int calls);
     }
 
-    /** Median nanoseconds per call, or NaN when the call cannot be made (a native not in this library). */
-    static double nanosPerCall(Loop loop) {
-        try {
-            loop.run(1);
-        } catch (UnsatisfiedLinkError e) {
-            return Double.NaN;
+    /** One measured case: its loop, its calls per round and its rounds in nanoseconds per call. */
+    static final class Case {
+        final Loop loop;
+        int calls = 1;
+        final double[] rounds = new double[ROUNDS];
+        boolean available = true;
+
+        Case(Loop loop) {
+            this.loop = loop;
         }
-        int calls = 100;
-        while (time(loop, calls) < ROUND_NANOS / 4) calls *= 2;
-        calls *= 4;
-        for (int i = 0; i < WARM_ROUNDS; i++) time(loop, calls);
-        double[] rounds = new double[TIMED_ROUNDS];
-        for (int i = 0; i < TIMED_ROUNDS; i++) rounds[i] = (double) time(loop, calls) / calls;
-        Arrays.sort(rounds);
-        return rounds[TIMED_ROUNDS / 2];
+
+        void calibrate() {
+            try {
+                loop.run(1);
+            } catch (UnsatisfiedLinkError e) {
+                available = false;
+                return;
+            }
+            calls = 1;
+            while (time(calls) < ROUND_NANOS / 4 && calls < (1 << 28)) calls *= 2;
+            calls = Math.max(1, calls * 4);
+            for (int i = 0; i < WARM_ROUNDS; i++) time(calls);
+        }
+
+        long time(int n) {
+            long start = System.nanoTime();
+            loop.run(n);
+            return System.nanoTime() - start;
+        }
+
+        double median() {
+            if (!available) return Double.NaN;
+            double[] sorted = rounds.clone();
+            Arrays.sort(sorted);
+            return sorted[ROUNDS / 2];
+        }
+
+        double low() {
+            return available ? Arrays.stream(rounds).min().getAsDouble() : Double.NaN;
+        }
+
+        double high() {
+            return available ? Arrays.stream(rounds).max().getAsDouble() : Double.NaN;
+        }
     }
 
-    static long time(Loop loop, int calls) {
-        long start = System.nanoTime();
-        loop.run(calls);
-        return System.nanoTime() - start;
+    /** A C++ loop of the benchmark library, timed by itself. */
+    static Loop timedInCpp(java.util.function.IntToLongFunction nanos) {
+        return n -> {
+            long elapsed = nanos.applyAsLong(n);
+            if (elapsed < 0) throw new IllegalStateException("entry not found in " + JnaRuntime.path());
+            sink = elapsed;
+        };
     }
 
     // ------------------------------------------------------------------
     // The runtime's answers
 
-    static final int GET_VERSION2 = 33, LIST_PORT2 = 38, QUERY_ENTRY2 = 47, READ_MEM = 60, QUERY_NET_CLUSTER = 305;
+    static final int GET_VERSION2 = 33, LIST_PORT2 = 38, QUERY_ENTRY2 = 47, WRITE_MEM = 59, READ_MEM = 60,
+                     QUERY_NET_CLUSTER = 305;
+    static final int MIB = 1 << 20;
 
     static ByteBuffer le(int size) {
         return ByteBuffer.allocate(size).order(ByteOrder.LITTLE_ENDIAN);
@@ -100,24 +138,31 @@ public final class CallCost {
         rt.setResult(QUERY_NET_CLUSTER, 0, 228);
         rt.setOutput(QUERY_NET_CLUSTER, 0, 3, clusters.array());
 
-        byte[] memory = new byte[256];
+        byte[] memory = new byte[MIB];
         for (int i = 0; i < memory.length; i++) memory[i] = (byte) i;
-        rt.setResult(READ_MEM, 0, 256);
+        rt.setResult(READ_MEM, 0, 1);
         rt.setOutput(READ_MEM, 0, 1, memory);
+        rt.setResult(WRITE_MEM, 0, 1);
     }
 
     // ------------------------------------------------------------------
-    // The cases
+    // The rows
+
+    static final String[] COLUMNS = {"ours", "JNA lean", "JNA Structure iface", "JNA Structure direct",
+                                     "runtime alone / memcpy"};
 
     static final class Row {
         final String name;
-        final double ours, jnaInterface, jnaDirect;
+        final Case[] cases;
 
-        Row(String name, double ours, double jnaInterface, double jnaDirect) {
+        Row(String name, Loop... loops) {
             this.name = name;
-            this.ours = ours;
-            this.jnaInterface = jnaInterface;
-            this.jnaDirect = jnaDirect;
+            cases = new Case[loops.length];
+            for (int i = 0; i < loops.length; i++) cases[i] = loops[i] == null ? null : new Case(loops[i]);
+        }
+
+        double median(int column) {
+            return cases[column] == null ? Double.NaN : cases[column].median();
         }
     }
 
@@ -150,160 +195,250 @@ public final class CallCost {
         }
     }
 
-    public static void main(String[] args) throws IOException {
-        programRuntime();
-        JnaRuntime.Tz jna = JnaRuntime.load();
-
-        double floor = nanosPerCall(n -> {
-            long s = 0;
-            for (int i = 0; i < n; i++) s += Floor.empty(i);
-            sink = s;
-        });
+    static List<Row> rows(JnaRuntime.Tz jna) {
         List<Row> rows = new ArrayList<>();
-
         rows.add(new Row("TzbGetVersion2",
-            nanosPerCall(n -> {
+            n -> {
                 long s = 0;
                 for (int i = 0; i < n; i++) s += TzJavaApi.TzbGetVersion2(0);
                 sink = s;
-            }),
-            nanosPerCall(n -> {
+            },
+            null,
+            n -> {
                 long s = 0;
                 for (int i = 0; i < n; i++) s += jna.ordinal_33(0);
                 sink = s;
-            }),
-            nanosPerCall(n -> {
+            },
+            n -> {
                 long s = 0;
                 for (int i = 0; i < n; i++) s += JnaRuntime.Direct.ordinal_33(0);
                 sink = s;
-            })));
+            },
+            timedInCpp(n -> Floor.entryNanos(0, 0, n))));
 
         TzJavaApi.TZBBOXLIST ourList = boxList();
+        TzJavaApi.TZBBOXLIST leanList = boxList();
+        LeanJna leanPorts = new LeanJna(88);
         JnaRuntime.BoxList jnaList = new JnaRuntime.BoxList();
         rows.add(new Row("TzbListPort2, 10 serials",
-            nanosPerCall(n -> {
+            n -> {
                 long s = 0;
                 for (int i = 0; i < n; i++) s += TzJavaApi.TzbListPort2(0, 0, "COM1", ourList) + ourList.atzbsr[9].ulSerial;
                 sink = s;
-            }),
-            nanosPerCall(n -> {
+            },
+            n -> {
+                long s = 0;
+                for (int i = 0; i < n; i++) s += leanPorts.listPort2("COM1", leanList) + leanList.atzbsr[9].ulSerial;
+                sink = s;
+            },
+            n -> {
                 long s = 0;
                 for (int i = 0; i < n; i++) s += jna.ordinal_38(0, 0, "COM1", jnaList, 88) + jnaList.atzbsr[9].ulSerial;
                 sink = s;
-            }),
-            nanosPerCall(n -> {
+            },
+            n -> {
                 long s = 0;
                 for (int i = 0; i < n; i++) {
                     s += JnaRuntime.Direct.ordinal_38(0, 0, "COM1", jnaList, 88) + jnaList.atzbsr[9].ulSerial;
                 }
                 sink = s;
-            })));
+            },
+            timedInCpp(n -> Floor.entryNanos(1, 0, n))));
 
         TzJavaApi.TZBBOXDATA ourData = boxData();
+        TzJavaApi.TZBBOXDATA leanData = boxData();
+        LeanJna leanEntries = new LeanJna(208);
         JnaRuntime.BoxData jnaData = new JnaRuntime.BoxData();
         rows.add(new Row("TzbQueryEntry2, 10 entries",
-            nanosPerCall(n -> {
+            n -> {
                 long s = 0;
                 for (int i = 0; i < n; i++) s += TzJavaApi.TzbQueryEntry2(1, 0, ourData) + ourData.atzbbxe[9].ulData2;
                 sink = s;
-            }),
-            nanosPerCall(n -> {
+            },
+            n -> {
+                long s = 0;
+                for (int i = 0; i < n; i++) s += leanEntries.queryEntry2(leanData) + leanData.atzbbxe[9].ulData2;
+                sink = s;
+            },
+            n -> {
                 long s = 0;
                 for (int i = 0; i < n; i++) s += jna.ordinal_47(1, 0x20, jnaData, 208) + jnaData.atzbbxe[9].ulData2;
                 sink = s;
-            }),
-            nanosPerCall(n -> {
+            },
+            n -> {
                 long s = 0;
                 for (int i = 0; i < n; i++) {
                     s += JnaRuntime.Direct.ordinal_47(1, 0x20, jnaData, 208) + jnaData.atzbbxe[9].ulData2;
                 }
                 sink = s;
-            })));
+            },
+            timedInCpp(n -> Floor.entryNanos(2, 0, n))));
 
         TzJavaApi.TZMCLUSTERLIST ourClusters = clusterList();
+        TzJavaApi.TZMCLUSTERLIST leanClusters = clusterList();
+        LeanJna leanMonitor = new LeanJna(236);
         JnaRuntime.ClusterList jnaClusters = new JnaRuntime.ClusterList();
         rows.add(new Row("TzmQueryNetCluster, 9 clusters",
-            nanosPerCall(n -> {
+            n -> {
                 long s = 0;
                 for (int i = 0; i < n; i++) {
                     s += TzJavaApi.TzmQueryNetCluster(0, 0, 0, ourClusters) + ourClusters.atzmclu[8].idCluster;
                     trimNames(ourClusters, i);
                 }
                 sink = s;
-            }),
-            nanosPerCall(n -> {
+            },
+            n -> {
+                long s = 0;
+                for (int i = 0; i < n; i++) {
+                    s += leanMonitor.queryNetCluster(leanClusters) + leanClusters.atzmclu[8].idCluster;
+                    trimNames(leanClusters, i);
+                }
+                sink = s;
+            },
+            n -> {
                 long s = 0;
                 for (int i = 0; i < n; i++) {
                     s += jna.TzmQueryNetCluster(0, 0x80000, 0, jnaClusters, 236);
                     for (int c = 0; c < jnaClusters.cEntry; c++) s += jnaClusters.name(c).length();
                 }
                 sink = s;
-            }),
-            nanosPerCall(n -> {
+            },
+            n -> {
                 long s = 0;
                 for (int i = 0; i < n; i++) {
                     s += JnaRuntime.Direct.TzmQueryNetCluster(0, 0x80000, 0, jnaClusters, 236);
                     for (int c = 0; c < jnaClusters.cEntry; c++) s += jnaClusters.name(c).length();
                 }
                 sink = s;
-            })));
+            },
+            timedInCpp(n -> Floor.entryNanos(3, 0, n))));
 
-        byte[] ourMemory = new byte[256];
-        byte[] jnaMemory = new byte[256];
-        rows.add(new Row("TzbReadMem, 256 bytes",
-            nanosPerCall(n -> {
-                long s = 0;
-                for (int i = 0; i < n; i++) s += TzJavaApi.TzbReadMem(1, ourMemory, 256) + ourMemory[255];
-                sink = s;
-            }),
-            nanosPerCall(n -> {
-                long s = 0;
-                for (int i = 0; i < n; i++) s += jna.ordinal_60(1, jnaMemory, 256) + jnaMemory[255];
-                sink = s;
-            }),
-            nanosPerCall(n -> {
-                long s = 0;
-                for (int i = 0; i < n; i++) s += JnaRuntime.Direct.ordinal_60(1, jnaMemory, 256) + jnaMemory[255];
-                sink = s;
-            })));
+        for (int size : new int[] {16, 64 << 10, MIB}) {
+            String bytes = size >= MIB ? size / MIB + " MiB" : size >= 1024 ? (size >> 10) + " KiB" : size + " bytes";
+            byte[] ours = new byte[size];
+            byte[] theirs = new byte[size];
+            LeanJna lean = new LeanJna(size);
+            rows.add(new Row("TzbReadMem, " + bytes,
+                n -> {
+                    long s = 0;
+                    for (int i = 0; i < n; i++) s += TzJavaApi.TzbReadMem(1, ours, size) + ours[size - 1];
+                    sink = s;
+                },
+                n -> {
+                    long s = 0;
+                    for (int i = 0; i < n; i++) s += lean.readMem(theirs, size) + theirs[size - 1];
+                    sink = s;
+                },
+                n -> {
+                    long s = 0;
+                    for (int i = 0; i < n; i++) s += jna.ordinal_60(1, theirs, size) + theirs[size - 1];
+                    sink = s;
+                },
+                n -> {
+                    long s = 0;
+                    for (int i = 0; i < n; i++) s += JnaRuntime.Direct.ordinal_60(1, theirs, size) + theirs[size - 1];
+                    sink = s;
+                },
+                timedInCpp(n -> Floor.memcpyNanos(size, n))));
+            rows.add(new Row("TzbWriteMem, " + bytes,
+                n -> {
+                    long s = 0;
+                    for (int i = 0; i < n; i++) s += TzJavaApi.TzbWriteMem(1, ours, size);
+                    sink = s;
+                },
+                n -> {
+                    long s = 0;
+                    for (int i = 0; i < n; i++) s += lean.writeMem(theirs, size);
+                    sink = s;
+                },
+                n -> {
+                    long s = 0;
+                    for (int i = 0; i < n; i++) s += jna.ordinal_59(1, theirs, size);
+                    sink = s;
+                },
+                n -> {
+                    long s = 0;
+                    for (int i = 0; i < n; i++) s += JnaRuntime.Direct.ordinal_59(1, theirs, size);
+                    sink = s;
+                },
+                timedInCpp(n -> Floor.memcpyNanos(size, n))));
+        }
+        return rows;
+    }
 
-        double entry = nanosPerCall(n -> {
-            long nanos = Floor.entryNanos(JnaRuntime.path(), "ordinal_33", n);
-            if (nanos < 0) throw new IllegalStateException("ordinal_33 not found in " + JnaRuntime.path());
+    public static void main(String[] args) throws IOException {
+        programRuntime();
+        if (!Floor.open(JnaRuntime.path())) throw new IllegalStateException("cannot open " + JnaRuntime.path());
+        JnaRuntime.Tz jna = JnaRuntime.load();
+        double loadBefore = ManagementFactory.getOperatingSystemMXBean().getSystemLoadAverage();
+
+        Row floor = new Row("JNI floor (empty native method)", n -> {
+            long s = 0;
+            for (int i = 0; i < n; i++) s += Floor.empty(i);
+            sink = s;
         });
+        List<Row> rows = rows(jna);
+        List<Case> all = new ArrayList<>();
+        all.add(floor.cases[0]);
+        for (Row row : rows) {
+            for (Case c : row.cases) {
+                if (c != null) all.add(c);
+            }
+        }
+        for (Case c : all) c.calibrate();
+        for (int round = 0; round < ROUNDS; round++) {
+            for (Case c : all) {
+                if (c.available) c.rounds[round] = (double) c.time(c.calls) / c.calls;
+            }
+        }
+        double loadAfter = ManagementFactory.getOperatingSystemMXBean().getSystemLoadAverage();
 
-        print(floor, entry, rows);
-        if (args.length > 0) chart(floor, rows, new File(args[0]));
+        print(floor.cases[0], rows, loadBefore, loadAfter);
+        if (args.length > 0) chart(floor.median(0), rows, new File(args[0]));
     }
 
     // ------------------------------------------------------------------
     // Table and chart
 
     static String figure(double value) {
-        return Double.isNaN(value) ? "n/a" : String.format("%.0f", value);
+        if (Double.isNaN(value)) return "n/a";
+        return value >= 10_000 ? String.format("%.0f", value) : String.format("%.0f", value);
     }
 
-    static String ratio(double value) {
-        return Double.isNaN(value) ? "n/a" : String.format("%.1f", value);
+    static String spread(Case c) {
+        if (c == null || !c.available) return "n/a";
+        return String.format("%s (%s-%s)", figure(c.median()), figure(c.low()), figure(c.high()));
     }
 
-    static void print(double floor, double entry, List<Row> rows) {
-        System.out.printf("JNI floor (empty native method): %.1f ns per call%n", floor);
-        System.out.printf("simulated runtime's own work (TzbGetVersion2 entry from C++): %.1f ns per call%n%n", entry);
-        System.out.printf("%-32s %10s %10s %12s %12s %11s %11s%n", "call", "ours ns", "ours/floor",
-                          "JNA iface ns", "JNA direct", "iface/ours", "direct/ours");
+    static void print(Case floor, List<Row> rows, double loadBefore, double loadAfter) {
+        System.out.printf("%d interleaved rounds per figure; nanoseconds per call: median (lowest-highest round)%n",
+                          ROUNDS);
+        System.out.printf("machine: %d processors, load average %.1f before and %.1f after the run%n",
+                          Runtime.getRuntime().availableProcessors(), loadBefore, loadAfter);
+        System.out.printf("JNI floor (empty native method): %s%n%n", spread(floor));
+        StringBuilder format = new StringBuilder("%-32s");
+        for (int i = 0; i < COLUMNS.length; i++) format.append(" %24s");
+        format.append(" %10s%n");
+        List<Object> header = new ArrayList<>();
+        header.add("call");
+        header.addAll(Arrays.asList(COLUMNS));
+        header.add("ours/lean");
+        System.out.printf(format.toString(), header.toArray());
         for (Row row : rows) {
-            System.out.printf("%-32s %10s %10s %12s %12s %11s %11s%n", row.name, figure(row.ours),
-                              ratio(row.ours / floor), figure(row.jnaInterface), figure(row.jnaDirect),
-                              ratio(row.jnaInterface / row.ours), ratio(row.jnaDirect / row.ours));
+            List<Object> cells = new ArrayList<>();
+            cells.add(row.name);
+            for (Case c : row.cases) cells.add(spread(c));
+            double ratio = row.median(0) / row.median(1);
+            cells.add(Double.isNaN(ratio) ? "n/a" : String.format("%.2f", ratio));
+            System.out.printf(format.toString(), cells.toArray());
         }
-        Row version = rows.get(0);
-        System.out.printf("%nTzbGetVersion2 without the runtime's own work: %.1f ns = %.2f x the floor%n",
-                          version.ours - entry, (version.ours - entry) / floor);
+        System.out.println();
+        System.out.println("runtime alone: the runtime's entry called from C++ with the row's arguments, in this run;");
+        System.out.println("for the memory rows the last column is one memcpy of the same size instead.");
     }
 
     static void chart(double floor, List<Row> rows, File file) throws IOException {
-        final int width = 1000, rowHeight = 70, top = 60, left = 250, right = 40;
+        final int width = 1000, rowHeight = 84, top = 60, left = 250, right = 40;
         final int height = top + rows.size() * rowHeight + 50;
         BufferedImage image = new BufferedImage(width, height, BufferedImage.TYPE_INT_RGB);
         Graphics2D g = image.createGraphics();
@@ -314,7 +449,7 @@ public final class CallCost {
 
         double max = floor;
         for (Row row : rows) {
-            for (double v : new double[] {row.ours, row.jnaInterface, row.jnaDirect}) {
+            for (double v : new double[] {row.median(0), row.median(1), row.median(2), row.median(3)}) {
                 if (!Double.isNaN(v)) max = Math.max(max, v);
             }
         }
@@ -325,7 +460,7 @@ public final class CallCost {
 
         g.setColor(Color.BLACK);
         g.setFont(new Font(Font.SANS_SERIF, Font.BOLD, 16));
-        g.drawString("Nanoseconds per call (log scale); dashed line: empty JNI method", left, 25);
+        g.drawString("Nanoseconds per call, median of " + ROUNDS + " interleaved rounds (log scale); dashed: empty JNI method", 10, 25);
         g.setFont(new Font(Font.SANS_SERIF, Font.PLAIN, 12));
         for (int d = 0; d <= decades; d++) {
             int px = left + (int) (plot * d / decades);
@@ -334,15 +469,16 @@ public final class CallCost {
             g.setColor(Color.DARK_GRAY);
             g.drawString(String.format("%.0f", Math.pow(10, d)), px - 8, height - 25);
         }
-        Color[] colours = {new Color(30, 110, 200), new Color(220, 90, 40), new Color(240, 170, 40)};
-        String[] series = {"ours", "JNA interface", "JNA direct"};
+        Color[] colours = {new Color(30, 110, 200), new Color(40, 160, 90), new Color(220, 90, 40),
+                           new Color(240, 170, 40)};
+        String[] series = {"ours", "JNA lean", "JNA Struct iface", "JNA Struct direct"};
         for (int r = 0; r < rows.size(); r++) {
             Row row = rows.get(r);
             int y = top + r * rowHeight;
             g.setColor(Color.BLACK);
             g.drawString(row.name, 10, y + rowHeight / 2);
-            double[] values = {row.ours, row.jnaInterface, row.jnaDirect};
-            for (int s = 0; s < 3; s++) {
+            double[] values = {row.median(0), row.median(1), row.median(2), row.median(3)};
+            for (int s = 0; s < 4; s++) {
                 int by = y + 5 + s * 18;
                 g.setColor(colours[s]);
                 if (Double.isNaN(values[s])) {
@@ -358,11 +494,11 @@ public final class CallCost {
         g.setStroke(new BasicStroke(1.5f, BasicStroke.CAP_BUTT, BasicStroke.JOIN_MITER, 10, new float[] {6, 4}, 0));
         g.drawLine(x.applyAsInt(floor), top - 10, x.applyAsInt(floor), height - 40);
         g.setStroke(new BasicStroke());
-        for (int s = 0; s < 3; s++) {
+        for (int s = 0; s < 4; s++) {
             g.setColor(colours[s]);
-            g.fillRect(width - 380 + s * 120, 35, 12, 12);
+            g.fillRect(width - 520 + s * 130, 35, 12, 12);
             g.setColor(Color.BLACK);
-            g.drawString(series[s], width - 364 + s * 120, 46);
+            g.drawString(series[s], width - 504 + s * 130, 46);
         }
         g.dispose();
         ImageIO.write(image, "png", file);

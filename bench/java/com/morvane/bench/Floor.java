@@ -1,6 +1,6 @@
 package com.morvane.bench;
 
-/** The benchmark's own JNI library: an empty native method and a C++ loop over one runtime entry. */
+/** The benchmark's own JNI library: an empty native method, C++ loops over the runtime's entries, memcpy. */
 final class Floor {
     static {
         System.loadLibrary("tzbenchfloor");
@@ -11,6 +11,12 @@ final class Floor {
     /** Does nothing: the cost of a JNI call with the shape of TzbGetVersion2. */
     static native int empty(long a1);
 
-    /** Nanoseconds of {@code calls} calls of a one-argument entry, straight from C++; -1 if not found. */
-    static native long entryNanos(String library, String symbol, int calls);
+    /** Opens the runtime library for {@link #entryNanos}; false if it cannot be opened. */
+    static native boolean open(String library);
+
+    /** Nanoseconds of {@code calls} calls of the entry of a row, straight from C++; -1 if not found. */
+    static native long entryNanos(int row, int size, int calls);
+
+    /** Nanoseconds of {@code calls} memcpy calls of {@code size} bytes. */
+    static native long memcpyNanos(int size, int calls);
 }

@@ -3,12 +3,15 @@ package com.morvane.bench;
 import com.sun.jna.Library;
 import com.sun.jna.Native;
 import com.sun.jna.NativeLibrary;
+import com.sun.jna.Pointer;
 import com.sun.jna.Structure;
 
 /**
  * The same runtime entries as a Java developer would reach them with JNA:
  * Structure classes for the records, an interface mapping and a direct
- * mapping. On Linux the ordinal entries are the symbols ordinal_n.
+ * mapping; and the lean idiom (direct mapping with a Pointer to one reused
+ * native buffer, read back in one bulk copy and decoded in Java, see
+ * {@link LeanJna}). On Linux the ordinal entries are the symbols ordinal_n.
  */
 final class JnaRuntime {
     private JnaRuntime() {}
@@ -89,6 +92,8 @@ final class JnaRuntime {
         int TzmQueryNetCluster(int a1, int control, int a3, ClusterList list, int size);
 
         int ordinal_60(int handle, byte[] buffer, int size);
+
+        int ordinal_59(int handle, byte[] buffer, int size);
     }
 
     static Tz load() {
@@ -112,5 +117,26 @@ final class JnaRuntime {
         static native int TzmQueryNetCluster(int a1, int control, int a3, ClusterList list, int size);
 
         static native int ordinal_60(int handle, byte[] buffer, int size);
+
+        static native int ordinal_59(int handle, byte[] buffer, int size);
+    }
+
+    /** Direct mapping with native buffers. */
+    static final class Lean {
+        static {
+            Native.register(NativeLibrary.getInstance(path()));
+        }
+
+        private Lean() {}
+
+        static native int ordinal_38(int a1, int control, String port, Pointer list, int size);
+
+        static native int ordinal_47(int htzbsys, int control, Pointer data, int size);
+
+        static native int TzmQueryNetCluster(int a1, int control, int a3, Pointer list, int size);
+
+        static native int ordinal_60(int handle, Pointer buffer, int size);
+
+        static native int ordinal_59(int handle, Pointer buffer, int size);
     }
 }

@@ -92,6 +92,31 @@ class MemoryTest {
         assertArrayEquals(new byte[0], rt.input(WRITE, 2, 1));
     }
 
+    /** Transfers of every size copy exactly the first size bytes, in both directions. */
+    @ParameterizedTest(name = "size {0}")
+    @MethodSource("transferSizes")
+    void transfersOfAnySizeMoveExactlyTheFirstSizeBytes(int size) {
+        byte[] bytes = new byte[size];
+        for (int i = 0; i < size; i++) bytes[i] = (byte) (i * 7 + 1);
+        rt.setResult(READ, 0, size);
+        rt.setOutput(READ, 0, 1, bytes);
+        byte[] array = new byte[size + 2];
+        java.util.Arrays.fill(array, (byte) 9);
+        assertEquals(size, TzJavaApi.TzbReadMem(1, array, size));
+        assertArrayEquals(bytes, java.util.Arrays.copyOf(array, size));
+        assertEquals(9, array[size]);
+        assertEquals(9, array[size + 1]);
+
+        rt.setResult(WRITE, 0, 1);
+        assertEquals(1, TzJavaApi.TzbWriteMem(1, array, size));
+        assertArrayEquals(bytes, rt.input(WRITE, 1, 1));
+        assertEquals(9, array[size]);
+    }
+
+    static Stream<Integer> transferSizes() {
+        return Stream.of(1, 512, 513, 64 << 10);
+    }
+
     @ParameterizedTest(name = "size {0}")
     @MethodSource("sizesBeyondTheArray")
     void readBeyondTheArrayRaisesTheArrayBoundsExceptionAfterTheCall(int size) {
