@@ -76,7 +76,8 @@ private:
 using String = StringBase<char>;
 using WideString = StringBase<WideChar>;
 
-// Constant strings, made on first use and kept until the process ends.
+// Constant strings, made on first use and kept while the module that holds
+// them is loaded (to the end of the process in a program).
 const String& EmptyString();    // the default of omitted text arguments
 const String& LineEnd();        // CR LF
 const String& PathSeparator();  // one backslash

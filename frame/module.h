@@ -22,7 +22,9 @@ public:
     // already been initialised by the entry point at this moment.
     bool Init() override;
     // Frees the registry; false if there is none. The auto-initialised
-    // objects and singletons stay alive until the process ends.
+    // objects and singletons outlive the process detach: the unload guard
+    // (frame/unload.cpp) releases them when the library is unloaded or the
+    // process ends, after the runtime module objects.
     bool Exit() override;
 
     const HandleRegistry* Registry() const { return handleRegistry; }
