@@ -14,14 +14,44 @@ std::mutex cacheFilling;
 // The filled caches, for ReleaseIds.
 RecordIds* filledIds = nullptr;
 
+// Every ClassLookups, newest first. Constant-initialised, so it is empty
+// before the first description of any source joins it; a push is atomic
+// for the function-static descriptions, which may join from any thread.
+std::atomic<const ClassLookups*> registeredLookups{nullptr};
+
 }  // namespace
+
+ClassLookups::ClassLookups(const char* className, FieldTable fields, MethodTable methods, MethodTable staticMethods)
+    : className(className), fields(fields), methods(methods), staticMethods(staticMethods) {
+    const ClassLookups* head = registeredLookups.load(std::memory_order_relaxed);
+    do {
+        next = head;
+    } while (!registeredLookups.compare_exchange_weak(head, this, std::memory_order_release, std::memory_order_relaxed));
+}
+
+const ClassLookups* ClassLookups::First() { return registeredLookups.load(std::memory_order_acquire); }
+
+// The bridge's only JNI lookups: each takes its names from the description.
+jclass ClassLookups::FindClass(JNIEnv* env) const { return env->FindClass(className); }
+
+jfieldID ClassLookups::FieldId(JNIEnv* env, jclass cls, std::size_t index) const {
+    return env->GetFieldID(cls, fields[index].name, fields[index].signature);
+}
+
+jmethodID ClassLookups::MethodId(JNIEnv* env, jclass cls, std::size_t index) const {
+    return env->GetMethodID(cls, methods[index].name, methods[index].signature);
+}
+
+jmethodID ClassLookups::StaticMethodId(JNIEnv* env, jclass cls, std::size_t index) const {
+    return env->GetStaticMethodID(cls, staticMethods[index].name, staticMethods[index].signature);
+}
 
 bool RecordIds::Ensure(JNIEnv* env) {
     if (filled.load(std::memory_order_acquire)) return true;
     std::lock_guard<std::mutex> lock(cacheFilling);
     if (filled.load(std::memory_order_relaxed)) return true;
 
-    jclass local = env->FindClass(className);
+    jclass local = lookups.FindClass(env);
     if (local == nullptr) {
         env->ExceptionClear();
         return false;
@@ -29,17 +59,17 @@ bool RecordIds::Ensure(JNIEnv* env) {
     jfieldID found[kMaxFields] = {};
     jmethodID constructor = nullptr;
     bool complete = true;
-    for (std::size_t i = 0; i < fieldCount && complete; ++i) {
-        found[i] = env->GetFieldID(local, Spec(i).name, Spec(i).signature);
+    for (std::size_t i = 0; i < FieldCount() && complete; ++i) {
+        found[i] = lookups.FieldId(env, local, i);
         complete = found[i] != nullptr;
     }
-    if (complete && withConstructor) {
-        constructor = env->GetMethodID(local, "<init>", "()V");
+    if (complete && lookups.Methods().Count() > 0) {  // the no-argument constructor
+        constructor = lookups.MethodId(env, local, 0);
         complete = constructor != nullptr;
     }
     jmethodID statics[kMaxMethods] = {};
-    for (std::size_t i = 0; i < methodCount && complete; ++i) {
-        statics[i] = env->GetStaticMethodID(local, methods[i].name, methods[i].signature);
+    for (std::size_t i = 0; i < lookups.StaticMethods().Count() && complete; ++i) {
+        statics[i] = lookups.StaticMethodId(env, local, i);
         complete = statics[i] != nullptr;
     }
     auto weak = complete ? static_cast<jclass>(env->NewWeakGlobalRef(local)) : nullptr;

@@ -76,8 +76,7 @@ constexpr auto kOpenEntry = MakeRecordType(TzbOpenEntryIds, kOpenEntryFields);
 // up by name on this call; false (no exception pending) if one is missing.
 bool LookUpOpenEntryFields(JNIEnv* env, jclass cls, jfieldID (&ids)[RecordIds::kMaxFields]) {
     for (std::size_t i = 0; i < TzbOpenEntryIds.FieldCount(); ++i) {
-        const FieldSpec& spec = TzbOpenEntryIds.Spec(i);
-        ids[i] = env->GetFieldID(cls, spec.name, spec.signature);
+        ids[i] = TzbOpenEntryIds.Lookups().FieldId(env, cls, i);
         if (ids[i] == nullptr) {
             env->ExceptionClear();
             return false;

@@ -12,7 +12,14 @@
 namespace tzbridge {
 namespace {
 
-constexpr const char* kStringBufferClass = "java/lang/StringBuffer";
+// The methods the protocol calls, in the order of BufferMethodIndex.
+enum BufferMethodIndex : std::size_t { kToString, kSetLength, kAppend };
+constexpr MethodSpec kBufferMethods[] = {
+    {"toString", "()Ljava/lang/String;"},
+    {"setLength", "(I)V"},
+    {"append", "(Ljava/lang/String;)Ljava/lang/StringBuffer;"},
+};
+const ClassLookups kStringBuffer("java/lang/StringBuffer", {}, kBufferMethods);
 
 void Report(const char* format, const char* operation) {
     std::printf(format, operation);
@@ -25,7 +32,7 @@ std::atomic<jclass> bufferClass{nullptr};
 // when it cannot be found.
 jclass BufferClass(JNIEnv* env) {
     if (jclass cls = bufferClass.load(std::memory_order_acquire)) return cls;
-    jclass local = env->FindClass(kStringBufferClass);
+    jclass local = kStringBuffer.FindClass(env);
     if (local == nullptr) {
         env->ExceptionClear();
         return nullptr;
@@ -46,10 +53,9 @@ jclass BufferClass(JNIEnv* env) {
 
 // One method of the class, found now or earlier; null (exception cleared)
 // when it cannot be found.
-jmethodID BufferMethodId(JNIEnv* env, jclass cls, std::atomic<jmethodID>& slot, const char* name,
-                         const char* signature) {
+jmethodID BufferMethodId(JNIEnv* env, jclass cls, std::atomic<jmethodID>& slot, BufferMethodIndex index) {
     if (jmethodID method = slot.load(std::memory_order_acquire)) return method;
-    jmethodID method = env->GetMethodID(cls, name, signature);
+    jmethodID method = kStringBuffer.MethodId(env, cls, index);
     if (method == nullptr) {
         env->ExceptionClear();
         return nullptr;
@@ -69,7 +75,7 @@ struct BufferMethod {
 };
 
 BufferMethod FindMethod(JNIEnv* env, jobject buffer, const char* operation, std::atomic<jmethodID>& slot,
-                        const char* name, const char* signature, const char* missingMessage) {
+                        BufferMethodIndex index, const char* missingMessage) {
     BufferMethod found;
     jclass cls = BufferClass(env);
     if (cls == nullptr) {
@@ -87,7 +93,7 @@ BufferMethod FindMethod(JNIEnv* env, jobject buffer, const char* operation, std:
         found.result = StringBufferResult::Failed;
         return found;
     }
-    found.method = BufferMethodId(env, cls, slot, name, signature);
+    found.method = BufferMethodId(env, cls, slot, index);
     if (found.method == nullptr) {
         Report(missingMessage, operation);
         found.result = StringBufferResult::NoMethod;
@@ -117,7 +123,7 @@ bool HoldsStringBufferIds() { return bufferClass.load() != nullptr; }
 
 StringBufferResult StringBufferRead(JNIEnv* env, jobject buffer, const char* operation, char* text,
                                     std::size_t capacity) {
-    BufferMethod found = FindMethod(env, buffer, operation, toStringMethod, "toString", "()Ljava/lang/String;",
+    BufferMethod found = FindMethod(env, buffer, operation, toStringMethod, kToString,
                                     "error by getting toString method ID; [%s]\n");
     if (found.result != StringBufferResult::Done) return Finish(env, found.result);
 
@@ -142,17 +148,15 @@ StringBufferResult StringBufferRead(JNIEnv* env, jobject buffer, const char* ope
 
 StringBufferResult StringBufferClear(JNIEnv* env, jobject buffer, const char* operation) {
     BufferMethod found =
-        FindMethod(env, buffer, operation, setLengthMethod, "setLength", "(I)V", "error by getting setLength method ID; [%s]\n");
+        FindMethod(env, buffer, operation, setLengthMethod, kSetLength, "error by getting setLength method ID; [%s]\n");
     if (found.result == StringBufferResult::Done) env->CallVoidMethod(buffer, found.method, 0);
     return Finish(env, found.result);
 }
 
 namespace {
 
-constexpr const char* kAppendSignature = "(Ljava/lang/String;)Ljava/lang/StringBuffer;";
-
 BufferMethod FindAppend(JNIEnv* env, jobject buffer, const char* operation) {
-    return FindMethod(env, buffer, operation, appendMethod, "append", kAppendSignature,
+    return FindMethod(env, buffer, operation, appendMethod, kAppend,
                       "error by getting append method ID; [%s]\n");
 }
 
@@ -165,7 +169,7 @@ void CallAppend(JNIEnv* env, jobject buffer, jmethodID append, jstring text) {
 
 bool StringBufferAppendReady(JNIEnv* env) {
     jclass cls = BufferClass(env);
-    return cls != nullptr && BufferMethodId(env, cls, appendMethod, "append", kAppendSignature) != nullptr;
+    return cls != nullptr && BufferMethodId(env, cls, appendMethod, kAppend) != nullptr;
 }
 
 StringBufferResult StringBufferAppendString(JNIEnv* env, jobject buffer, const char* operation, jstring text) {

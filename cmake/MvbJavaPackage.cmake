@@ -54,16 +54,32 @@ else()
   endif()
 endif()
 
-# The JNI description for ahead-of-time compilers, from the bridge's lookup
-# tables (cmake/java/jni_config.py).
-set(TZ_JNI_CONFIG ${CMAKE_BINARY_DIR}/jni-config.json)
-file(GLOB TZ_BRIDGE_CPP CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bridge/*.cpp)
-add_custom_command(
-  OUTPUT ${TZ_JNI_CONFIG}
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/java/jni_config.py ${TZ_JNI_CONFIG} ${TZ_BRIDGE_CPP}
-  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/java/jni_config.py ${TZ_BRIDGE_CPP}
-  COMMENT "JNI description of the bridge's lookups"
-  VERBATIM)
+# The JNI description for ahead-of-time compilers: printed by tz_jni_config
+# (bridge/tool) from the lookup descriptions the bridge itself uses, so it
+# names what the library looks up. The Windows build cannot run its own
+# while it builds: it takes the Linux build's (TZ_JNI_CONFIG_FILE, when it
+# exists at configure time; its test java_jni_config checks it against its
+# own tz_jni_config under Wine) and otherwise leaves the description out.
+set(jni_config_entry)
+if(MVB_WINDOWS)
+  set(TZ_JNI_CONFIG_FILE ${CMAKE_SOURCE_DIR}/build/linux/jni-config.json CACHE FILEPATH
+      "JNI description the Windows build's jar carries (made by a Linux build; left out when missing)")
+  set(TZ_JNI_CONFIG)
+  if(EXISTS ${TZ_JNI_CONFIG_FILE})
+    set(TZ_JNI_CONFIG ${TZ_JNI_CONFIG_FILE})
+  endif()
+elseif(TARGET tz_jni_config)
+  set(TZ_JNI_CONFIG ${CMAKE_BINARY_DIR}/jni-config.json)
+  add_custom_command(
+    OUTPUT ${TZ_JNI_CONFIG}
+    COMMAND tz_jni_config ${TZ_JNI_CONFIG}
+    DEPENDS tz_jni_config
+    COMMENT "JNI description of the bridge's lookups"
+    VERBATIM)
+endif()
+if(TZ_JNI_CONFIG)
+  set(jni_config_entry --file META-INF/native-image/${TZ_MAVEN_GROUP}/${TZ_MAVEN_ARTIFACT}/jni-config.json=${TZ_JNI_CONFIG})
+endif()
 
 get_target_property(TZ_API_CLASSES tzjavaapi JAR_FILE)
 set(TZ_API_PACKAGE_JAR ${TZ_PACKAGE_DIR}/tzjavaapi.jar)
@@ -71,8 +87,7 @@ tz_manifest(${CMAKE_BINARY_DIR}/tzjavaapi.manifest com.morvane.tzjavaapi)
 add_custom_command(
   OUTPUT ${TZ_API_PACKAGE_JAR}
   COMMAND ${TZ_MAKE_JAR} ${TZ_API_PACKAGE_JAR} --manifest ${CMAKE_BINARY_DIR}/tzjavaapi.manifest
-          --jar ${TZ_API_CLASSES} ${natives}
-          --file META-INF/native-image/${TZ_MAVEN_GROUP}/${TZ_MAVEN_ARTIFACT}/jni-config.json=${TZ_JNI_CONFIG}
+          --jar ${TZ_API_CLASSES} ${natives} ${jni_config_entry}
   DEPENDS ${TZ_API_CLASSES} tzjavaapi tezraljni64 ${native_files} ${TZ_JNI_CONFIG}
           ${CMAKE_SOURCE_DIR}/cmake/java/make_jar.py ${CMAKE_BINARY_DIR}/tzjavaapi.manifest
   COMMENT "Java API jar with its native libraries"

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Checks the shipped Java jars (cmake/MvbJavaPackage.cmake).
 
-usage: check_package.py layout <api jar> <platform>=<library>...
+usage: check_package.py layout [--no-jni-config] <api jar> <platform>=<library>...
        check_package.py extract <java> <api jar> <classes jar> <tests jar>
        check_package.py reproducible <python> <make_jar.py> <javac> <sources> <manifest> <api jar> <name>=<file>...
        check_package.py maven <mvn> <java> <consumer folder> <repository> <work folder>
 
 layout: the native library of each platform where the loader looks for it,
-byte for byte the built one, the JNI description, the manifest's module
-name, and every entry with the fixed date.
+byte for byte the built one, the JNI description (absent with
+--no-jni-config: a Windows build with no Linux build's description), the
+manifest's module name, and every entry with the fixed date.
 extract: with an empty java.library.path the API jar loads its own library,
 extracted once to a private folder, and says where it looked when neither
 place has it.
@@ -35,14 +36,15 @@ def check(condition, what, detail=""):
         failures.append(what + (f"\n{detail}" if detail else ""))
 
 
-def layout(jar, libraries):
+def layout(jar, libraries, jni_config=True):
     with zipfile.ZipFile(jar) as z:
         names = z.namelist()
         manifest = z.read("META-INF/MANIFEST.MF").decode()
         check(names[:2] == ["META-INF/", "META-INF/MANIFEST.MF"], "the manifest comes first", names[:3])
         check("Automatic-Module-Name: com.morvane.tzjavaapi\r\n" in manifest, "module name", manifest)
         check(all(i.date_time == (1980, 1, 1, 0, 0, 0) for i in z.infolist()), "fixed entry dates")
-        check("META-INF/native-image/com.morvane/tzjavaapi/jni-config.json" in names, "JNI description")
+        check(("META-INF/native-image/com.morvane/tzjavaapi/jni-config.json" in names) == jni_config,
+              "JNI description" if jni_config else "no JNI description")
         natives = sorted(n for n in names if n.startswith("com/morvane/native/") and not n.endswith("/"))
         expected = []
         for item in libraries:
@@ -139,7 +141,10 @@ def maven(mvn, java, consumer, repository, work):
 
 mode, args = sys.argv[1], sys.argv[2:]
 if mode == "layout":
-    layout(args[0], args[1:])
+    jni_config = args[:1] != ["--no-jni-config"]
+    if not jni_config:
+        args = args[1:]
+    layout(args[0], args[1:], jni_config)
 elif mode == "extract":
     extract(*args)
 elif mode == "reproducible":

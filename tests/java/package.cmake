@@ -3,9 +3,29 @@
 # also the loading from the jar, the jar made again elsewhere, the JNI
 # description against the bridge's lookups and a Maven consumer offline.
 set(check ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/java/check_package.py)
+# The JNI description against the bridge's lookups: no JNI lookup outside
+# the lookup descriptions, the jar's description what tz_jni_config prints
+# (under Wine for the Windows build), and every member it lists present in
+# the compiled classes with the bridge's signature.
+set(jni_config_check)
+if(TZ_JNI_CONFIG AND TARGET tz_jni_config)
+  get_filename_component(javac_dir ${Java_JAVAC_EXECUTABLE} DIRECTORY)
+  find_program(TZ_JAVAP javap HINTS ${javac_dir} ${TZ_JDK_HOME}/bin REQUIRED)
+  set(jni_config_check ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/java/check_jni_config.py
+      ${TZ_API_PACKAGE_JAR} ${TZ_API_CLASSES} ${TZ_JAVAP}
+      ${CMAKE_SOURCE_DIR}/bridge ${CMAKE_SOURCE_DIR}/frame
+      --generator ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tz_jni_config>)
+endif()
+set(jni_config_layout)
+if(NOT TZ_JNI_CONFIG)
+  set(jni_config_layout --no-jni-config)
+endif()
 if(MVB_WINDOWS)
   add_test(NAME java_package_layout
-           COMMAND ${check} layout ${TZ_API_PACKAGE_JAR} windows-x86_64=$<TARGET_FILE:tezraljni64>)
+           COMMAND ${check} layout ${jni_config_layout} ${TZ_API_PACKAGE_JAR} windows-x86_64=$<TARGET_FILE:tezraljni64>)
+  if(jni_config_check)
+    add_test(NAME java_jni_config COMMAND ${jni_config_check})
+  endif()
   return()
 endif()
 set(libraries linux-x86_64=$<TARGET_FILE:tezraljni64>)
@@ -14,7 +34,7 @@ if(EXISTS ${TZ_WINDOWS_DLL})
   list(APPEND libraries windows-x86_64=${TZ_WINDOWS_DLL})
   list(APPEND jar_files com/morvane/native/windows-x86_64/tezraljni64.dll=${TZ_WINDOWS_DLL})
 endif()
-add_test(NAME java_package_layout COMMAND ${check} layout ${TZ_API_PACKAGE_JAR} ${libraries})
+add_test(NAME java_package_layout COMMAND ${check} layout ${jni_config_layout} ${TZ_API_PACKAGE_JAR} ${libraries})
 
 if(NOT TARGET tztests)
   return()
@@ -29,9 +49,7 @@ add_test(NAME java_package_reproducible
                  ${Java_JAVAC_EXECUTABLE} ${CMAKE_SOURCE_DIR}/java ${CMAKE_BINARY_DIR}/tzjavaapi.manifest
                  ${TZ_API_PACKAGE_JAR} ${jar_files}
                  META-INF/native-image/com.morvane/tzjavaapi/jni-config.json=${TZ_JNI_CONFIG})
-add_test(NAME java_jni_config
-         COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/java/jni_config.py --check ${TZ_API_PACKAGE_JAR}
-                 ${TZ_API_CLASSES} ${TZ_BRIDGE_CPP})
+add_test(NAME java_jni_config COMMAND ${jni_config_check})
 
 find_program(TZ_MVN mvn)
 if(TZ_MVN)
