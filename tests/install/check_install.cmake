@@ -2,18 +2,7 @@
 # runs a consumer project against the installed CMake package.
 #   cmake -DBUILD=<build folder> -DPREFIX=<prefix> -DCONSUMER=<consumer source>
 #         -DWINDOWS=ON|OFF [-DTOOLCHAIN=<file>] [-DEMULATOR=<program>] -P check_install.cmake
-#
-# Output goes through a file, not a pipe: under Wine, helper processes that
-# outlive the program would keep a pipe open and the wait would not end.
-function(run what)
-  set(log ${PREFIX}-run.log)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_FILE ${log} ERROR_FILE ${log})
-  file(READ ${log} out)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${status}):\n${out}")
-  endif()
-  set(output "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
 
 file(REMOVE_RECURSE ${PREFIX} ${PREFIX}-consumer)
 get_filename_component(parent ${PREFIX} DIRECTORY)

@@ -1,15 +1,7 @@
 # Installs a build into a fresh prefix, the simulated runtime as its own
 # component, and runs the installed JUnit sample against it.
 #   cmake -DBUILD=<build folder> -DPREFIX=<prefix> -DJUNIT=<console launcher jar> -P check_junit_sample.cmake
-function(run what)
-  set(log ${PREFIX}-run.log)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_FILE ${log} ERROR_FILE ${log})
-  file(READ ${log} out)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${status}):\n${out}")
-  endif()
-  set(output "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../install/run_step.cmake)
 
 set(simulator ${PREFIX}/lib/tezraljni64-simulated-runtime)
 file(REMOVE_RECURSE ${PREFIX})
