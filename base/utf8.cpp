@@ -1,5 +1,6 @@
 #include "base/utf8.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -63,6 +64,55 @@ String AnsiFromUtf16Le(const unsigned char* bytes, std::size_t units) {
     for (std::size_t i = 0; i < units; ++i)
         wide[i] = static_cast<WideChar>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
     return FromWide(wide.data(), units);
+}
+
+namespace {
+
+std::vector<WideChar> WideOfAnsi(const char* text, std::size_t count) {
+    std::vector<WideChar> wide(count);
+    wide.resize(os::AnsiToWide(text, count, wide.data(), wide.size()));
+    return wide;
+}
+
+}  // namespace
+
+String Utf8FromAnsi(const char* text, std::size_t count) {
+    const std::vector<WideChar> wide = WideOfAnsi(text, count);
+    String out;
+    out.reserve(wide.size() * 3 / 2);
+    auto put = [&out](std::uint32_t v) { out += static_cast<char>(v); };
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        std::uint32_t c = wide[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
+        if (c < 0x80) {
+            put(c);
+        } else if (c < 0x800) {
+            put(0xC0 | (c >> 6));
+            put(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            put(0xE0 | (c >> 12));
+            put(0x80 | ((c >> 6) & 0x3F));
+            put(0x80 | (c & 0x3F));
+        } else {
+            put(0xF0 | (c >> 18));
+            put(0x80 | ((c >> 12) & 0x3F));
+            put(0x80 | ((c >> 6) & 0x3F));
+            put(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+String Utf16FromAnsi(const char* text, std::size_t count, bool bigEndian) {
+    const std::vector<WideChar> wide = WideOfAnsi(text, count);
+    String out(wide.size() * 2, '\0');
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        const unsigned u = wide[i];
+        out[2 * i] = static_cast<char>(bigEndian ? u >> 8 : u & 0xFF);
+        out[2 * i + 1] = static_cast<char>(bigEndian ? u & 0xFF : u >> 8);
+    }
+    return out;
 }
 
 }  // namespace mvb

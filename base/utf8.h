@@ -66,4 +66,9 @@ Target FromUtf8(const Utf8& utf8) {
 String AnsiFromUtf8(const char* bytes, std::size_t count);
 String AnsiFromUtf16Le(const unsigned char* bytes, std::size_t units);
 
+// The other way: UTF-8 bytes, and UTF-16 code units stored little- or
+// big-endian, of ANSI text (no byte-order mark).
+String Utf8FromAnsi(const char* text, std::size_t count);
+String Utf16FromAnsi(const char* text, std::size_t count, bool bigEndian);
+
 }  // namespace mvb

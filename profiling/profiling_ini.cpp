@@ -7,7 +7,6 @@
 #include <new>
 
 #include "base/exception.h"
-#include "base/os/codepage.h"
 
 #include "base/file.h"
 #include "base/file_text.h"
@@ -110,46 +109,13 @@ ProfilingIni::FileEncoding ProfilingIni::EncodingOf(const void* data, std::size_
 
 String ProfilingIni::EncodeText(const String& text, FileEncoding encoding) {
     if (encoding == FileEncoding::Ansi || text.empty()) return text;
-    std::vector<WideChar> wide(text.size());
-    wide.resize(os::AnsiToWide(text.data(), text.size(), wide.data(), wide.size()));
-    String out;
-    if (encoding == FileEncoding::Utf8Mark) {
-        out.reserve(3 + wide.size() * 3 / 2);
-        out = "\xEF\xBB\xBF";
-        auto put = [&out](unsigned v) { out += static_cast<char>(v); };
-        for (std::size_t i = 0; i < wide.size(); ++i) {
-            std::uint32_t c = wide[i];
-            if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] < 0xE000)
-                c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
-            if (c < 0x80) {
-                put(c);
-            } else if (c < 0x800) {
-                put(0xC0 | (c >> 6));
-                put(0x80 | (c & 0x3F));
-            } else if (c < 0x10000) {
-                put(0xE0 | (c >> 12));
-                put(0x80 | ((c >> 6) & 0x3F));
-                put(0x80 | (c & 0x3F));
-            } else {
-                put(0xF0 | (c >> 18));
-                put(0x80 | ((c >> 12) & 0x3F));
-                put(0x80 | ((c >> 6) & 0x3F));
-                put(0x80 | (c & 0x3F));
-            }
-        }
-        return out;
+    switch (encoding) {
+    case FileEncoding::Utf8Mark: return "\xEF\xBB\xBF" + Utf8FromAnsi(text.data(), text.size());
+    case FileEncoding::Utf16LeMark: return "\xFF\xFE" + Utf16FromAnsi(text.data(), text.size(), false);
+    case FileEncoding::Utf16BeMark: return "\xFE\xFF" + Utf16FromAnsi(text.data(), text.size(), true);
+    case FileEncoding::Utf16Be: return Utf16FromAnsi(text.data(), text.size(), true);
+    default: return Utf16FromAnsi(text.data(), text.size(), false);
     }
-    bool big = encoding == FileEncoding::Utf16BeMark || encoding == FileEncoding::Utf16Be;
-    bool mark = encoding == FileEncoding::Utf16LeMark || encoding == FileEncoding::Utf16BeMark;
-    out.resize((mark ? 2 : 0) + wide.size() * 2);
-    std::size_t at = 0;
-    auto unit = [&](unsigned u) {
-        out[at++] = static_cast<char>(big ? u >> 8 : u & 0xFF);
-        out[at++] = static_cast<char>(big ? u & 0xFF : u >> 8);
-    };
-    if (mark) unit(0xFEFF);
-    for (WideChar c : wide) unit(c);
-    return out;
 }
 
 String ProfilingIni::DecodeText(const void* data, std::size_t count) {

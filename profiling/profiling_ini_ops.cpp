@@ -13,10 +13,6 @@ namespace mvb {
 
 namespace {
 
-bool StartsWith(const String& text, const String& prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 // The stored form of a value written through the interface.
 String StoredText(std::string_view name, const String& value) {
     if (!name.empty() && name[0] == ';') return value;
