@@ -12,6 +12,7 @@
 
 #include "bridge/records.h"
 #include "com_morvane_TzJavaApi.h"
+#include "com_morvane_TzResults.h"
 #include "runtime/calls.h"
 
 using namespace tzbridge;
@@ -49,8 +50,9 @@ constexpr Field<TZBBOXDATA> kBoxDataFields[] = {
     {"cEntry", "S", &TZBBOXDATA::cEntry, U16},
     {"atzbbxe", "[Lcom/morvane/TzJavaApi$TZBBOXENTRY;"},
 };
-// Written back by the Java decoder (bridge/records.h).
+constexpr std::size_t kData_atzbbxe = 3;
 RecordIds TzbBoxDataIds("com/morvane/TzJavaApi$TZBBOXDATA", kBoxDataFields);
+constexpr auto kBoxData = MakeRecordType(TzbBoxDataIds, kBoxDataFields);
 
 // The arrays are read and written in full by ExtMemPage.
 constexpr Field<TZBEXTMEM> kExtMemFields[] = {
@@ -135,24 +137,72 @@ private:
     LocalRef<jbyteArray> data;
 };
 
-// Delivers a successful entry-table result through the Java decoder: the
-// header, then entry records 0 to cEntry - 1 into the array, which is
-// replaced by a new one of ten elements when it is null or shorter, and
-// whose null elements are created. A count of entries beyond the buffer
-// fails the call with nothing written; an object the virtual machine
-// refuses fails it after what was written before.
-jlong FinishEntryTable(JNIEnv* env, jobject data, const ResultBuffer& table, std::uint32_t result) {
-    if (RecordAt<TZBBOXDATA>(table.Bytes(), 0).cEntry > kMaxEntries) return FailCall(env);
-    if (!Decode(env, Decoder::EntryTable, {Arg(data)}, table)) return FailCall(env);
+// Writes the entry table into a Java TZBBOXDATA: the header, then entry
+// records 0 to cEntry - 1 into the array, which is replaced by a new one of
+// ten elements when it is null or shorter, and whose null elements are
+// created. The caller has made sure that cEntry fits the buffer. False
+// (exception cleared) when the virtual machine refuses an object.
+bool DeliverEntryTable(JNIEnv* env, jobject data, const TZBBOXDATA& table) {
+    WriteRecord(env, data, kBoxData, table);
+    const LocalFrame frame(env, table.cEntry + 2);
+    if (!frame.Ok()) return false;
+    auto array = ObjectField<jobjectArray>(env, data, TzbBoxDataIds, kData_atzbbxe);
+    if (!ArrayHolds(env, array, kMaxEntries)) {
+        array = env->NewObjectArray(kMaxEntries, TzbBoxEntryIds.Class(), nullptr);
+        if (array == nullptr) {
+            env->ExceptionClear();
+            return false;
+        }
+        env->SetObjectField(data, TzbBoxDataIds.Field(kData_atzbbxe), array);
+    }
+    for (jsize i = 0; i < table.cEntry; ++i) {
+        jobject entry = ElementOrNew(env, array, i, TzbBoxEntryIds);
+        if (entry == nullptr) return false;
+        WriteTzbBoxEntry(env, entry, table.atzbbxe[i]);
+    }
+    return true;
+}
+
+// The checks of a successful entry-table result before anything reaches
+// Java: true when its count of entries fits the buffer; otherwise the call
+// fails (FailCall).
+bool EntryTableFits(JNIEnv* env, const TZBBOXDATA& table) {
+    if (table.cEntry <= kMaxEntries) return true;
+    FailCall(env);
+    return false;
+}
+
+// Delivers a successful entry-table result into the Java object; a count of
+// entries beyond the buffer fails the call with nothing written, an object
+// the virtual machine refuses fails it after what was written before.
+jlong FinishEntryTable(JNIEnv* env, jobject data, const TZBBOXDATA& table, std::uint32_t result) {
+    if (!EntryTableFits(env, table)) return 0;
+    if (!DeliverEntryTable(env, data, table)) return FailCall(env);
     return SignExtend(result);
 }
 
-static_assert(sizeof(TZBBOXDATA) <= kResultBufferSize, "an entry table fits a result buffer");
-
-// The entry-table forms need the record classes and the decoder.
-bool IsBoxData(JNIEnv* env, jobject data) {
-    return EnsureTzbBoxEntryIds(env) && IsDeclaredRecord(env, data, TzbBoxDataIds) && TzResultDecoderIds.Ensure(env);
+// The API jar's delivery of a successful entry-table result
+// (com.morvane.TzResults, which writes the records in Java): the checked
+// table is copied into `out` (at least 208 bytes).
+jlong CopyEntryTable(JNIEnv* env, jbyteArray out, const TZBBOXDATA& table, std::uint32_t result) {
+    if (!EntryTableFits(env, table)) return 0;
+    env->SetByteArrayRegion(out, 0, sizeof table, reinterpret_cast<const jbyte*>(&table));
+    return SignExtend(result);
 }
+
+// The entry table through a subsystem handle: the runtime fills `table`;
+// a result beyond its buffer leaves error 12. The result, or 0.
+std::uint32_t QueryEntryTable(jlong htzbsys, jlong control, TZBBOXDATA& table) {
+    const std::uint32_t result =
+        TzbQueryEntry2(Low32(htzbsys), Low32(control) | kQueryTable, &table, sizeof table);
+    if (result > sizeof table) {
+        TzbSetLastError(kErrorTableTooLarge);
+        return 0;
+    }
+    return result;
+}
+
+bool IsBoxData(JNIEnv* env, jobject data) { return EnsureTzbBoxEntryIds(env) && IsDeclaredRecord(env, data, TzbBoxDataIds); }
 
 }  // namespace
 
@@ -182,10 +232,9 @@ Java_com_morvane_TzJavaApi_TzbListBox2__JJJLjava_lang_String_2Lcom_morvane_TzJav
     const BoxPort where(env, Low32(control), portRef, port);
     if (where.Failed()) return FailCall(env);
 
-    const ResultBuffer table(env, sizeof(TZBBOXDATA));
-    if (!table.Ok()) return FailCall(env);
+    TZBBOXDATA table{};
     const std::uint32_t result =
-        TzbListBox2(Low32(a1), Low32(control), where.Pointer(), &box, table.Bytes(), sizeof(TZBBOXDATA));
+        TzbListBox2(Low32(a1), Low32(control), where.Pointer(), &box, &table, sizeof table);
     if (result == 0) return 0;
     return FinishEntryTable(env, data, table, result);
 }
@@ -215,15 +264,9 @@ Java_com_morvane_TzJavaApi_TzbListBox2__JJLjava_lang_String_2Lcom_morvane_TzJava
 JNIEXPORT jlong JNICALL Java_com_morvane_TzJavaApi_TzbQueryEntry2__JJLcom_morvane_TzJavaApi_00024TZBBOXDATA_2(
     JNIEnv* env, jclass, jlong htzbsys, jlong control, jobject data) {
     if (!IsBoxData(env, data)) return FailCall(env);
-    const ResultBuffer table(env, sizeof(TZBBOXDATA));
-    if (!table.Ok()) return FailCall(env);
-    const std::uint32_t result =
-        TzbQueryEntry2(Low32(htzbsys), Low32(control) | kQueryTable, table.Bytes(), sizeof(TZBBOXDATA));
+    TZBBOXDATA table{};
+    const std::uint32_t result = QueryEntryTable(htzbsys, control, table);
     if (result == 0) return 0;
-    if (result > sizeof(TZBBOXDATA)) {
-        TzbSetLastError(kErrorTableTooLarge);
-        return 0;
-    }
     return FinishEntryTable(env, data, table, result);
 }
 
@@ -247,6 +290,36 @@ JNIEXPORT jlong JNICALL Java_com_morvane_TzJavaApi_TzbQueryEntry2__JJLcom_morvan
                                      [&](void* buffer, std::uint32_t size) {
                                          return TzbQueryEntry2(Low32(htzbsys), Low32(control), buffer, size);
                                      }));
+}
+
+// The API jar's forms of the entry tables (com.morvane.TzResults), which
+// write the records in Java: the serial record comes as its three numbers,
+// the checked table goes into `out`; the result is that of the JNI forms.
+JNIEXPORT jlong JNICALL Java_com_morvane_TzResults_listBoxTable(JNIEnv* env, jclass, jlong a1, jlong control,
+                                                                jlong portRef, jstring port, jlong serial,
+                                                                jshort mask, jshort reserved, jbyteArray out) {
+    if (out == nullptr) return FailCall(env);
+    TZBSERIAL box{};
+    box.ulSerial = Low32(serial);
+    box.usMask = static_cast<std::uint16_t>(mask);
+    box.usReserved = static_cast<std::uint16_t>(reserved);
+    const BoxPort where(env, Low32(control), portRef, port);
+    if (where.Failed()) return FailCall(env);
+
+    TZBBOXDATA table{};
+    const std::uint32_t result =
+        TzbListBox2(Low32(a1), Low32(control), where.Pointer(), &box, &table, sizeof table);
+    if (result == 0) return 0;
+    return CopyEntryTable(env, out, table, result);
+}
+
+JNIEXPORT jlong JNICALL Java_com_morvane_TzResults_queryEntryTable(JNIEnv* env, jclass, jlong htzbsys, jlong control,
+                                                                   jbyteArray out) {
+    if (out == nullptr) return FailCall(env);
+    TZBBOXDATA table{};
+    const std::uint32_t result = QueryEntryTable(htzbsys, control, table);
+    if (result == 0) return 0;
+    return CopyEntryTable(env, out, table, result);
 }
 
 }  // extern "C"

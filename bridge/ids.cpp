@@ -3,8 +3,6 @@
 #include <cstring>
 #include <mutex>
 
-#include "bridge/result_buffer.h"
-
 namespace tzbridge {
 namespace {
 
@@ -67,11 +65,6 @@ bool RecordIds::Ensure(JNIEnv* env) {
         constructor = lookups.MethodId(env, local, 0);
         complete = constructor != nullptr;
     }
-    jmethodID statics[kMaxMethods] = {};
-    for (std::size_t i = 0; i < lookups.StaticMethods().Count() && complete; ++i) {
-        statics[i] = lookups.StaticMethodId(env, local, i);
-        complete = statics[i] != nullptr;
-    }
     auto weak = complete ? static_cast<jclass>(env->NewWeakGlobalRef(local)) : nullptr;
     env->DeleteLocalRef(local);
     if (weak == nullptr) {
@@ -81,7 +74,6 @@ bool RecordIds::Ensure(JNIEnv* env) {
     cls = weak;
     std::memcpy(ids, found, sizeof ids);
     constructorId = constructor;
-    std::memcpy(methodIds, statics, sizeof methodIds);
     nextFilled = filledIds;
     filledIds = this;
     filled.store(true, std::memory_order_release);  // after the last ID
@@ -98,14 +90,12 @@ void ReleaseIds(JNIEnv* env) {
             ids->cls = nullptr;
             std::memset(ids->ids, 0, sizeof ids->ids);
             ids->constructorId = nullptr;
-            std::memset(ids->methodIds, 0, sizeof ids->methodIds);
             ids->nextFilled = nullptr;
             ids = next;
         }
         filledIds = nullptr;
     }
     ReleaseStringBufferIds(env);
-    ReleaseResultBuffers(env);
 }
 
 bool HoldsIds() {
@@ -113,7 +103,7 @@ bool HoldsIds() {
         std::lock_guard<std::mutex> lock(cacheFilling);
         if (filledIds != nullptr) return true;
     }
-    return HoldsStringBufferIds() || HoldsResultBuffers();
+    return HoldsStringBufferIds();
 }
 
 }  // namespace tzbridge

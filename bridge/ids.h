@@ -1,6 +1,5 @@
 // Identifier caches: the class, field IDs and constructor of one Java record
-// class (or the static methods of a class the bridge calls back), looked up
-// once and kept until the library is unloaded; and the lookup descriptions
+// class, looked up once and kept until the library is unloaded; and the lookup descriptions
 // they are filled from (ClassLookups), which name everything the bridge can
 // look up.
 //
@@ -125,19 +124,12 @@ private:
 class RecordIds {
 public:
     static constexpr std::size_t kMaxFields = 16;
-    static constexpr std::size_t kMaxMethods = 4;
     enum Constructor { NoConstructor, WithConstructor };
 
     template <class Entry, std::size_t N>
     RecordIds(const char* className, const Entry (&fields)[N], Constructor constructor = NoConstructor)
         : lookups(className, fields, constructor == WithConstructor ? MethodTable(kNoArgumentConstructor) : MethodTable{}) {
         static_assert(N <= kMaxFields, "too many fields for one cache");
-    }
-    // The cache of a class with no fields the bridge uses, only static
-    // methods it calls.
-    template <std::size_t M>
-    RecordIds(const char* className, const MethodSpec (&methods)[M]) : lookups(className, {}, {}, methods) {
-        static_assert(M <= kMaxMethods, "too many methods for one cache");
     }
     RecordIds(const RecordIds&) = delete;
     RecordIds& operator=(const RecordIds&) = delete;
@@ -155,7 +147,6 @@ public:
     jclass Class() const { return cls; }
     jfieldID Field(std::size_t index) const { return ids[index]; }
     jmethodID Constructor() const { return constructorId; }
-    jmethodID StaticMethod(std::size_t index) const { return methodIds[index]; }
     const char* ClassName() const { return lookups.ClassName(); }
     std::size_t FieldCount() const { return lookups.Fields().Count(); }
     const FieldSpec& Spec(std::size_t index) const { return lookups.Fields()[index]; }
@@ -170,13 +161,11 @@ private:
     jclass cls = nullptr;  // a weak global reference
     jfieldID ids[kMaxFields] = {};
     jmethodID constructorId = nullptr;
-    jmethodID methodIds[kMaxMethods] = {};
     RecordIds* nextFilled = nullptr;  // the list of filled caches
 };
 
-// Empties every filled cache and deletes its class reference, drops the
-// string-buffer protocol's class and the pooled result buffers
-// (bridge/result_buffer.h): what the library holds of the virtual
+// Empties every filled cache and deletes its class reference, and drops the
+// string-buffer protocol's class: what the library holds of the virtual
 // machine. For JNI_OnUnload, when no native method can run any more.
 void ReleaseIds(JNIEnv* env);
 // True when some cache holds a reference (so ReleaseIds has work).

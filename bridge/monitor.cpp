@@ -9,6 +9,7 @@
 
 #include "bridge/records.h"
 #include "com_morvane_TzJavaApi.h"
+#include "com_morvane_TzResults.h"
 #include "runtime/calls.h"
 
 using namespace tzbridge;
@@ -45,7 +46,6 @@ using UserListHead = TzmUserListHead;
 // Cluster records that fit the list buffer behind its header.
 constexpr std::size_t kMaxClusters = (kClusterListSize - sizeof(ClusterListHead)) / sizeof(Cluster);
 static_assert(kMaxClusters == 9, "nine cluster records fit");
-static_assert(kClusterListSize <= kResultBufferSize, "a cluster list fits a result buffer");
 
 constexpr const char* kStringBufferSig = "Ljava/lang/StringBuffer;";
 
@@ -85,10 +85,10 @@ constexpr Field<ClusterListHead> kClusterListFields[] = {
 };
 constexpr std::size_t kList_atzmclu = 4;
 RecordIds TzmClusterListIds("com/morvane/TzJavaApi$TZMCLUSTERLIST", kClusterListFields, RecordIds::WithConstructor);
+constexpr auto kClusterList = MakeRecordType(TzmClusterListIds, kClusterListFields);
 
 // idCluster is a 16-bit value and a Java short; the name is appended to the
-// StringBuffer held in szName. The list and its clusters are written back by
-// the Java decoder (bridge/records.h).
+// StringBuffer held in szName.
 constexpr Field<Cluster> kClusterFields[] = {
     {"ulCtrl", "J", &Cluster::ulCtrl, U32},           {"szName", kStringBufferSig},
     {"ulFirmCode", "J", &Cluster::ulFirmCode, U32},   {"ulUserCode", "J", &Cluster::ulUserCode, U32},
@@ -96,7 +96,7 @@ constexpr Field<Cluster> kClusterFields[] = {
     {"cFreeUser", "S", &Cluster::cFreeUser, U16},     {"cFreeUserTzNet", "S", &Cluster::cFreeUserTzNet, U16},
 };
 RecordIds TzmClusterIds("com/morvane/TzJavaApi$TZMCLUSTER", kClusterFields, RecordIds::WithConstructor);
-constexpr std::size_t kCluster_szName = 1;
+constexpr auto kCluster = MakeRecordType(TzmClusterIds, kClusterFields);
 
 constexpr Field<UserListHead> kUserListFields[] = {
     {"ulCtrl", "J", &UserListHead::ulCtrl, U32},
@@ -130,54 +130,73 @@ void AppendText(JNIEnv* env, jobject object, const RecordIds& ids, std::size_t f
     StringBufferAppend(env, buffer.Get(), operation, text);
 }
 
-// A name the Java decoder cannot take from the buffer itself: one with a
-// byte above 0x7F, which the virtual machine reads as modified UTF-8.
+// The elements 0 to count - 1 of the cluster array, held from the checks
+// to the write-back.
+class ClusterElements {
+public:
+    ClusterElements(JNIEnv* env, jobjectArray array, std::size_t count) : env(env) {
+        complete = count <= kMaxClusters && ArrayHolds(env, array, static_cast<jsize>(count));
+        for (std::size_t i = 0; complete && i < count; ++i) {
+            elements[i] = env->GetObjectArrayElement(array, static_cast<jsize>(i));
+            complete = elements[i] != nullptr;
+        }
+    }
+    ~ClusterElements() {
+        for (jobject element : elements)
+            if (element != nullptr) env->DeleteLocalRef(element);
+    }
+    ClusterElements(const ClusterElements&) = delete;
+    ClusterElements& operator=(const ClusterElements&) = delete;
+
+    // Every element exists and was made by the caller.
+    bool Complete() const { return complete; }
+    jobject operator[](std::size_t i) const { return elements[i]; }
+
+private:
+    JNIEnv* env;
+    bool complete = false;
+    jobject elements[kMaxClusters] = {};
+};
+
+// A cluster list as the runtime delivered it into `buffer` (kClusterListSize
+// bytes), checked before anything reaches Java: the result lies within the
+// buffer (error 5 otherwise), and so do the records and their names
+// (FailCall otherwise).
+struct ClusterList {
+    std::uint32_t result = 0;  // 0: the call failed, its last error is set
+    ClusterListHead head{};
+    const char* names[kMaxClusters] = {};
+};
+
+ClusterList CallClusterList(JNIEnv* env, jlong a1, jlong control, jint a3, std::uint8_t* buffer) {
+    ClusterList list;
+    std::memset(buffer, 0, kClusterListSize);
+    const std::uint32_t result = TzmQueryNetCluster(Low32(a1), Low32(control) | kListDetail,
+                                                    static_cast<std::uint32_t>(a3), buffer, kClusterListSize);
+    if (!BufferHolds(result, kClusterListSize)) return list;
+    list.head = RecordAt<ClusterListHead>(buffer, 0);
+    if (list.head.cEntry > kMaxClusters) {
+        FailCall(env);
+        return list;
+    }
+    for (std::size_t i = 0; i < list.head.cEntry; ++i) {
+        const std::size_t start = sizeof list.head + i * sizeof(Cluster);
+        list.names[i] = TextInside(buffer, kClusterListSize, start + RecordAt<Cluster>(buffer, start).nameOffset);
+        if (list.names[i] == nullptr) {
+            FailCall(env);
+            return list;
+        }
+    }
+    list.result = result;
+    return list;
+}
+
+// A name that is not plain ASCII: the virtual machine reads it as modified
+// UTF-8, so the API jar's Java code takes its string from the native side.
 bool IsAscii(const char* text) {
     for (; *text != '\0'; ++text)
         if (static_cast<unsigned char>(*text) > 0x7F) return false;
     return true;
-}
-
-// The Java strings of the names that are not ASCII, at their indices (null
-// for the others; clusters of the same name share one string); null when
-// every name is ASCII. A string the virtual machine cannot make stays null:
-// nothing is appended for it, as for an append that fails.
-jobjectArray OtherNames(JNIEnv* env, const char* const* names, std::size_t count) {
-    jstring texts[kMaxClusters] = {};
-    jclass stringClass = nullptr;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (IsAscii(names[i])) continue;
-        for (std::size_t j = 0; j < i && texts[i] == nullptr; ++j)
-            if (texts[j] != nullptr && std::strcmp(names[j], names[i]) == 0) texts[i] = texts[j];
-        if (texts[i] == nullptr) texts[i] = env->NewStringUTF(names[i]);
-        if (texts[i] == nullptr) env->ExceptionClear();
-        if (texts[i] != nullptr && stringClass == nullptr) stringClass = env->GetObjectClass(texts[i]);
-    }
-    jobjectArray array = nullptr;
-    if (stringClass != nullptr) array = env->NewObjectArray(static_cast<jsize>(count), stringClass, nullptr);
-    if (array == nullptr) env->ExceptionClear();
-    for (std::size_t i = 0; i < count; ++i)
-        if (array != nullptr && texts[i] != nullptr) env->SetObjectArrayElement(array, static_cast<jsize>(i), texts[i]);
-    // The strings stay referenced by the array; a shared one is deleted once.
-    for (std::size_t i = 0; i < count; ++i) {
-        bool shared = false;
-        for (std::size_t j = 0; j < i && !shared; ++j) shared = texts[j] == texts[i];
-        if (texts[i] != nullptr && !shared) env->DeleteLocalRef(texts[i]);
-    }
-    if (stringClass != nullptr) env->DeleteLocalRef(stringClass);
-    return array;
-}
-
-// When the string-buffer protocol cannot append (its class or method not
-// found), the decoder appends nothing and the protocol reports, for each
-// cluster, what it would have reported at its append.
-void ReportUnappendedNames(JNIEnv* env, jobjectArray array, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        const LocalRef<> element(env, env->GetObjectArrayElement(array, static_cast<jsize>(i)));
-        if (!element) continue;
-        const LocalRef<> buffer(env, ObjectField(env, element.Get(), TzmClusterIds, kCluster_szName));
-        StringBufferAppendString(env, buffer.Get(), "TZMCLUSTER", nullptr);
-    }
 }
 
 }  // namespace
@@ -228,49 +247,37 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzmQueryNetServer__JJLcom_morv
 JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzmQueryNetCluster__JJILcom_morvane_TzJavaApi_00024TZMCLUSTERLIST_2(
     JNIEnv* env, jclass, jlong a1, jlong control, jint a3, jobject list) {
     if (Low32(control) & kMapForm) return WrongForm();
-    if (!IsDeclaredRecord(env, list, TzmClusterListIds) || !TzmClusterIds.Ensure(env) ||
-        !TzResultDecoderIds.Ensure(env))
-        return FailCall(env);
-    // One local reference, freed when the method returns.
-    const auto array = ObjectField<jobjectArray>(env, list, TzmClusterListIds, kList_atzmclu);
-    if (array == nullptr) return FailCall(env);
+    if (!IsDeclaredRecord(env, list, TzmClusterListIds) || !TzmClusterIds.Ensure(env)) return FailCall(env);
+    const LocalRef<jobjectArray> array(env, ObjectField<jobjectArray>(env, list, TzmClusterListIds, kList_atzmclu));
+    if (!array) return FailCall(env);
 
-    const ResultBuffer resultBuffer(env, kClusterListSize);
-    if (!resultBuffer.Ok()) return FailCall(env);
-    const std::uint8_t* buffer = resultBuffer.Bytes();
-    const std::uint32_t result = TzmQueryNetCluster(Low32(a1), Low32(control) | kListDetail,
-                                                    static_cast<std::uint32_t>(a3), resultBuffer.Bytes(),
-                                                    kClusterListSize);
-    if (!BufferHolds(result, kClusterListSize)) return 0;
+    alignas(8) std::uint8_t buffer[kClusterListSize];
+    const ClusterList result = CallClusterList(env, a1, control, a3, buffer);
+    if (result.result == 0) return 0;
 
     // Everything is checked before anything is written: the records and
-    // their names lie within the buffer (here), the caller made every
-    // element (the decoder).
-    const auto head = RecordAt<ClusterListHead>(buffer, 0);
-    if (head.cEntry > kMaxClusters) return FailCall(env);
-    const char* names[kMaxClusters] = {};
-    bool ascii = true;
-    std::size_t nameStarts[kMaxClusters] = {};
-    for (std::size_t i = 0; i < head.cEntry; ++i) {
-        const std::size_t start = sizeof head + i * sizeof(Cluster);
-        nameStarts[i] = start + RecordAt<Cluster>(buffer, start).nameOffset;
-        if (i > 0 && nameStarts[i] == nameStarts[i - 1]) {  // the same name as the one before
-            names[i] = names[i - 1];
-            continue;
-        }
-        names[i] = TextInside(buffer, kClusterListSize, nameStarts[i]);
-        if (names[i] == nullptr) return FailCall(env);
-        ascii = ascii && IsAscii(names[i]);
-    }
+    // their names lie within the buffer, the caller made every element.
+    const ClusterElements elements(env, array.Get(), result.head.cEntry);
+    if (!elements.Complete()) return FailCall(env);
 
-    const LocalRef<jobjectArray> others(env, ascii ? nullptr : OtherNames(env, names, head.cEntry));
-    const bool appendNames = StringBufferAppendReady(env);
-    if (!Decode(env, Decoder::ClusterList, {Arg(list), Arg(array), Arg(others.Get()), Arg(appendNames)},
-                resultBuffer))
-        return FailCall(env);
-    if (!appendNames) ReportUnappendedNames(env, array, head.cEntry);
+    WriteRecord(env, list, kClusterList, result.head);
+    const LocalFrame frame(env, static_cast<jint>(2 * result.head.cEntry));
+    if (!frame.Ok()) return FailCall(env);
+    jstring texts[kMaxClusters] = {};
+    for (std::size_t i = 0; i < result.head.cEntry; ++i) {
+        // Clusters of the same name share one Java string.
+        for (std::size_t j = 0; j < i && texts[i] == nullptr; ++j)
+            if (texts[j] != nullptr && std::strcmp(result.names[j], result.names[i]) == 0) texts[i] = texts[j];
+        if (texts[i] == nullptr) texts[i] = env->NewStringUTF(result.names[i]);
+        if (texts[i] == nullptr) env->ExceptionClear();  // as an append that fails: nothing appended
+        const Cluster cluster = RecordAt<Cluster>(buffer, sizeof result.head + i * sizeof(Cluster));
+        WriteRecord(env, elements[i], kCluster, cluster, [&](std::size_t field) {
+            const jobject name = ObjectField(env, elements[i], TzmClusterIds, field);
+            if (texts[i] != nullptr) StringBufferAppendString(env, name, "TZMCLUSTER", texts[i]);
+        });
+    }
     TzbSetLastError(kErrorNotSupported);
-    return static_cast<jint>(result);
+    return static_cast<jint>(result.result);
 }
 
 // Nothing of the user map reaches the Java object, which is neither read
@@ -301,6 +308,34 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzmQueryNetUser(JNIEnv* env, j
     WriteRecord(env, list, kUserList, RecordAt<UserListHead>(buffer, 0));
     TzbSetLastError(kErrorNotSupported);
     return 0;
+}
+
+// The API jar's form of the cluster list (com.morvane.TzResults), which
+// writes the records in Java: the checked result is copied into `out` (at
+// least kClusterListSize bytes) and the string of every name that is not
+// ASCII is stored in `names` at its index (names of the same start share
+// one); the rest of `names` is left alone. Error 9 is set on success, as
+// after the JNI write-back; the caller then checks the elements and writes.
+JNIEXPORT jint JNICALL Java_com_morvane_TzResults_queryNetCluster(JNIEnv* env, jclass, jlong a1, jlong control,
+                                                                  jint a3, jbyteArray out, jobjectArray names) {
+    if (Low32(control) & kMapForm) return WrongForm();
+    if (out == nullptr || names == nullptr) return FailCall(env);
+    alignas(8) std::uint8_t buffer[kClusterListSize];
+    const ClusterList result = CallClusterList(env, a1, control, a3, buffer);
+    if (result.result == 0) return 0;
+    env->SetByteArrayRegion(out, 0, kClusterListSize, reinterpret_cast<const jbyte*>(buffer));
+    for (std::size_t i = 0; i < result.head.cEntry; ++i) {
+        if (IsAscii(result.names[i])) continue;
+        const bool shared = i > 0 && result.names[i] == result.names[i - 1];
+        const LocalRef<jstring> text(
+            env, shared ? static_cast<jstring>(env->GetObjectArrayElement(names, static_cast<jsize>(i - 1)))
+                        : env->NewStringUTF(result.names[i]));
+        if (!text) env->ExceptionClear();  // no string: nothing is appended for it, as for a failed append
+        env->SetObjectArrayElement(names, static_cast<jsize>(i), text.Get());
+        if (env->ExceptionCheck()) return FailCall(env);
+    }
+    TzbSetLastError(kErrorNotSupported);
+    return static_cast<jint>(result.result);
 }
 
 }  // extern "C"

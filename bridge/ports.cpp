@@ -10,6 +10,7 @@
 
 #include "bridge/records.h"
 #include "com_morvane_TzJavaApi.h"
+#include "com_morvane_TzResults.h"
 #include "runtime/calls.h"
 
 using namespace tzbridge;
@@ -157,6 +158,21 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzbSetPort2(JNIEnv* env, jclas
     if (port.Failed()) return FailCall(env);
     return static_cast<jint>(TzbSetPort2(Low32(a1), Low32(control) & kPortControlMask, port.Pointer(),
                                          buffer.get(), static_cast<std::uint32_t>(size)));
+}
+
+// The API jar's form of the box list (com.morvane.TzResults), which writes
+// the records in Java: the 88-byte result goes into `out` (at least 88
+// bytes) on a non-zero result.
+JNIEXPORT jint JNICALL Java_com_morvane_TzResults_listPort2(JNIEnv* env, jclass, jlong a1, jlong control,
+                                                            jstring portString, jbyteArray out) {
+    if (out == nullptr) return FailCall(env);
+    const JavaText port(env, portString);
+    if (port.Failed()) return FailCall(env);
+    TZBBOXLIST record{};
+    const std::uint32_t result =
+        TzbListPort2(Low32(a1), Low32(control) & kPortControlMask, port.Pointer(), &record, sizeof record);
+    if (result != 0) env->SetByteArrayRegion(out, 0, sizeof record, reinterpret_cast<const jbyte*>(&record));
+    return static_cast<jint>(result);
 }
 
 }  // extern "C"

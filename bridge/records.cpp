@@ -38,36 +38,6 @@ RecordIds TzbOpenEntryIds("com/morvane/TzJavaApi$TZBOPENENTRY", kOpenEntryFields
 
 namespace {
 
-// In the order of Decoder.
-constexpr MethodSpec kDecoderMethods[] = {
-    {"entryTable", "(Lcom/morvane/TzJavaApi$TZBBOXDATA;Ljava/nio/ByteBuffer;)Z"},
-    {"clusterList",
-     "(Lcom/morvane/TzJavaApi$TZMCLUSTERLIST;[Lcom/morvane/TzJavaApi$TZMCLUSTER;[Ljava/lang/String;Z"
-     "Ljava/nio/ByteBuffer;)Z"},
-};
-
-}  // namespace
-
-RecordIds TzResultDecoderIds("com/morvane/TzResultDecoder", kDecoderMethods);
-
-bool Decode(JNIEnv* env, Decoder method, std::initializer_list<jvalue> arguments, const ResultBuffer& result) {
-    constexpr std::size_t kMaxArguments = 8;
-    if (arguments.size() >= kMaxArguments) return false;
-    jvalue all[kMaxArguments];
-    std::size_t count = 0;
-    for (const jvalue& argument : arguments) all[count++] = argument;
-    all[count].l = result.Buffer();
-    const jboolean decoded = env->CallStaticBooleanMethodA(
-        TzResultDecoderIds.Class(), TzResultDecoderIds.StaticMethod(static_cast<std::size_t>(method)), all);
-    if (env->ExceptionCheck()) {
-        env->ExceptionClear();
-        return false;
-    }
-    return decoded == JNI_TRUE;
-}
-
-namespace {
-
 constexpr auto kSerial = MakeRecordType(TzbSerialIds, kSerialFields);
 constexpr auto kBoxEntry = MakeRecordType(TzbBoxEntryIds, kBoxEntryFields);
 constexpr auto kOpenEntry = MakeRecordType(TzbOpenEntryIds, kOpenEntryFields);
@@ -95,12 +65,13 @@ bool IsRecord(JNIEnv* env, jobject object, RecordIds& ids) {
 }
 
 jobject ElementOrNew(JNIEnv* env, jobjectArray array, jsize index, const RecordIds& ids) {
+    // The index lies below the array's length, which no thread can change:
+    // the read cannot throw.
     jobject element = env->GetObjectArrayElement(array, index);
-    if (element == nullptr && !env->ExceptionCheck()) {
-        element = env->NewObject(ids.Class(), ids.Constructor());
-        // An array of a subclass refuses the new object (ArrayStoreException).
-        if (element != nullptr) env->SetObjectArrayElement(array, index, element);
-    }
+    if (element != nullptr) return element;
+    element = env->NewObject(ids.Class(), ids.Constructor());
+    // An array of a subclass refuses the new object (ArrayStoreException).
+    if (element != nullptr) env->SetObjectArrayElement(array, index, element);
     if (env->ExceptionCheck()) {
         env->ExceptionClear();
         if (element != nullptr) env->DeleteLocalRef(element);

@@ -23,7 +23,6 @@
 #include "bridge/ids.h"
 #include "bridge/jni_util.h"
 #include "bridge/native_records.h"
-#include "bridge/result_buffer.h"
 #include "bridge/string_buffer.h"
 
 namespace tzbridge {
@@ -170,7 +169,8 @@ T ObjectField(JNIEnv* env, jobject object, const RecordIds& ids, std::size_t fie
     return static_cast<T>(env->GetObjectField(object, ids.Field(field)));
 }
 
-// A new local reference to element `index` of the array. A null element is
+// A new local reference to element `index` of the array, which must lie
+// below the array's length. A null element is
 // replaced by a new object of the record class, made with its no-argument
 // constructor (the cache must be filled with WithConstructor). Null, with no
 // exception pending, when the virtual machine cannot make or store it.
@@ -212,37 +212,6 @@ enum class PortText { Append, ClearThenAppend };
 // of a subclass. `operation` names the call in the string-buffer messages.
 bool WriteTzbOpenEntry(JNIEnv* env, jobject entry, const TZBOPENENTRY& record, PortText portText,
                        const char* operation);
-
-// ---------------------------------------------------------------------------
-// The Java result decoder
-//
-// The larger results (an entry table, a cluster list) are written into their
-// Java objects by com/morvane/TzResultDecoder: the runtime fills a
-// ResultBuffer (bridge/result_buffer.h), which the decoder reads in place
-// through its ByteBuffer, and the native method makes one call back in place
-// of a JNI call per field. The decoder holds those records' layouts; its
-// methods return false, with nothing written, when the Java objects do not
-// hold the result.
-
-enum class Decoder { EntryTable, ClusterList };
-
-extern RecordIds TzResultDecoderIds;
-
-// Calls the decoder method with `arguments`, then the result's ByteBuffer.
-// The decoder cache must be filled. False, with no exception pending, when
-// the decoder threw or returned false.
-bool Decode(JNIEnv* env, Decoder method, std::initializer_list<jvalue> arguments, const ResultBuffer& result);
-
-inline jvalue Arg(jobject object) {
-    jvalue value;
-    value.l = object;
-    return value;
-}
-inline jvalue Arg(bool flag) {
-    jvalue value;
-    value.z = flag ? JNI_TRUE : JNI_FALSE;
-    return value;
-}
 
 // ---------------------------------------------------------------------------
 // Query shapes shared by the families

@@ -167,11 +167,6 @@ void CallAppend(JNIEnv* env, jobject buffer, jmethodID append, jstring text) {
 
 }  // namespace
 
-bool StringBufferAppendReady(JNIEnv* env) {
-    jclass cls = BufferClass(env);
-    return cls != nullptr && BufferMethodId(env, cls, appendMethod, kAppend) != nullptr;
-}
-
 StringBufferResult StringBufferAppendString(JNIEnv* env, jobject buffer, const char* operation, jstring text) {
     const BufferMethod found = FindAppend(env, buffer, operation);
     if (found.result == StringBufferResult::Done && text != nullptr) CallAppend(env, buffer, found.method, text);

@@ -36,9 +36,6 @@ StringBufferResult StringBufferClear(JNIEnv* env, jobject buffer, const char* op
 // Appends a Java string made from the zero-terminated modified UTF-8 text; a
 // null text appends nothing (the result is then Done).
 StringBufferResult StringBufferAppend(JNIEnv* env, jobject buffer, const char* operation, const char* text);
-// True when the class and its append method are found (now or earlier), so
-// that Java code may append in the protocol's place; nothing is printed.
-bool StringBufferAppendReady(JNIEnv* env);
 // Appends an existing Java string (null: nothing appended, Done).
 StringBufferResult StringBufferAppendString(JNIEnv* env, jobject buffer, const char* operation, jstring text);
 

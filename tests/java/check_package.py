@@ -105,7 +105,9 @@ def reproducible(python, make_jar, javac, sources, manifest, api_jar, files):
         copy = os.path.join(tmp, "elsewhere", "java")
         shutil.copytree(sources, copy)
         classes = os.path.join(tmp, "classes")
-        java_files = [os.path.join(r, f) for r, _, fs in os.walk(copy) for f in fs if f.endswith(".java")]
+        # The API jar's sources (java/declared is a jar of its own).
+        java_files = [os.path.join(r, f) for r, _, fs in os.walk(os.path.join(copy, "com")) for f in fs
+                      if f.endswith(".java")]
         subprocess.run([javac, "-encoding", "UTF-8", "-d", classes, *java_files], check=True)
         out = os.path.join(tmp, "again.jar")
         args = [python, make_jar, out, "--manifest", manifest, "--tree", classes]

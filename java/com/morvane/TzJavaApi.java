@@ -5,7 +5,11 @@ package com.morvane;
  * record classes they exchange.
  *
  * <p>All methods are static and served by the native library tezraljni64,
- * which loads the runtime on first use. Each method copies the arguments and
+ * which loads the runtime on first use. (The box list, the entry tables and
+ * the cluster list are written into their records here in Java, from the
+ * result the library copies out in one piece; a declaration of these
+ * classes of a program's own, with every method native, gets the same
+ * results from the library's JNI write-back.) Each method copies the arguments and
  * record fields it needs into native form, calls one runtime function and,
  * when the runtime reports success (a non-zero result), copies the results
  * back into the record objects, arrays and string buffers it was given. The
@@ -506,7 +510,9 @@ public class TzJavaApi {
      * @param list receives the list on success
      * @return the runtime's result
      */
-    public static native int TzbListPort2(long a1, long control, String port, TZBBOXLIST list);
+    public static int TzbListPort2(long a1, long control, String port, TZBBOXLIST list) {
+        return TzResults.listPort2(a1, control, port, list);
+    }
 
     /**
      * Queries one port.
@@ -562,8 +568,10 @@ public class TzJavaApi {
      * @param data receives the entry table on success
      * @return the runtime's result, sign-extended
      */
-    public static native long TzbListBox2(long a1, long control, long portRef, String port, TZBSERIAL serial,
-                                          TZBBOXDATA data);
+    public static long TzbListBox2(long a1, long control, long portRef, String port, TZBSERIAL serial,
+                                   TZBBOXDATA data) {
+        return TzResults.listBoxTable(a1, control, portRef, port, serial, data);
+    }
 
     /**
      * Reads one page of a key's extended memory.
@@ -587,7 +595,9 @@ public class TzJavaApi {
      * @return the runtime's result, sign-extended; 0 with last error 12 when
      *     the table does not fit
      */
-    public static native long TzbQueryEntry2(long htzbsys, long control, TZBBOXDATA data);
+    public static long TzbQueryEntry2(long htzbsys, long control, TZBBOXDATA data) {
+        return TzResults.queryEntryTable(htzbsys, control, data);
+    }
 
     /**
      * Reads one entry behind a subsystem handle.
@@ -748,7 +758,9 @@ public class TzJavaApi {
      * @return the runtime's result (last error 9 afterwards); 0 with last
      *     error 4 for bit 0x10, 0 with last error 5 when the list does not fit
      */
-    public static native int TzmQueryNetCluster(long a1, long control, int a3, TZMCLUSTERLIST list);
+    public static int TzmQueryNetCluster(long a1, long control, int a3, TZMCLUSTERLIST list) {
+        return TzResults.queryNetCluster(a1, control, a3, list);
+    }
 
     /**
      * Reads the user map of a key server; nothing is delivered to Java.
