@@ -1,5 +1,6 @@
-# call_cost: cost per call of the Java API against an empty JNI method and
-# against JNA (Debian package libjna-java). Linux build; run it with
+# call_cost: cost per call of the Java API, with the API jar and with the
+# declared API (java/declared), against an empty JNI method and against JNA
+# (Debian package libjna-java). Linux build; run it with
 #   cmake --build build/linux --target run_call_cost
 # which prints the table and writes build/linux/call_cost.png.
 # The probe classes of the Java tests program the simulated runtime; their
@@ -29,13 +30,14 @@ add_dependencies(tzbench tztests tezraljni64 tzprobe)
 
 get_target_property(TZ_BENCH_JAR tzbench JAR_FILE)
 get_target_property(TZ_BENCH_API_JAR tzjavaapi JAR_FILE)
+get_target_property(TZ_BENCH_DECLARED_JAR tzdeclaredapi JAR_FILE)
 add_custom_target(run_call_cost
   COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${TZSIM_DIR}
           ${Java_JAVA_EXECUTABLE} -Djava.awt.headless=true -Djava.library.path=${CMAKE_BINARY_DIR}/bin
-          -Dtz.runtime=${TZSIM_DIR}/TzWin64.dll
+          -Dtz.runtime=${TZSIM_DIR}/TzWin64.dll -Dtz.declared.jar=${TZ_BENCH_DECLARED_JAR}
           -cp ${TZ_BENCH_API_JAR}:${TZ_BENCH_TESTS_JAR}:${TZ_BENCH_JAR}:${TZ_JNA_JAR}
           com.morvane.bench.CallCost ${CMAKE_BINARY_DIR}/call_cost.png
-  DEPENDS tzbench tzbenchfloor tezraljni64 tzprobe tzsim_main
+  DEPENDS tzbench tzbenchfloor tezraljni64 tzprobe tzsim_main tzdeclaredapi
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
   USES_TERMINAL
   VERBATIM)

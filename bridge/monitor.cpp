@@ -4,6 +4,7 @@
 // reports, and writes the result into record objects the caller made.
 #include <jni.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -179,9 +180,13 @@ ClusterList CallClusterList(JNIEnv* env, jlong a1, jlong control, jint a3, std::
         FailCall(env);
         return list;
     }
+    std::size_t lastStart = 0;
     for (std::size_t i = 0; i < list.head.cEntry; ++i) {
-        const std::size_t start = sizeof list.head + i * sizeof(Cluster);
-        list.names[i] = TextInside(buffer, kClusterListSize, start + RecordAt<Cluster>(buffer, start).nameOffset);
+        const std::size_t record = sizeof list.head + i * sizeof(Cluster);
+        const std::size_t start = record + RecordAt<Cluster>(buffer, record).nameOffset;
+        // A name that starts where the one before starts is the same text.
+        list.names[i] = i > 0 && start == lastStart ? list.names[i - 1] : TextInside(buffer, kClusterListSize, start);
+        lastStart = start;
         if (list.names[i] == nullptr) {
             FailCall(env);
             return list;
@@ -189,14 +194,6 @@ ClusterList CallClusterList(JNIEnv* env, jlong a1, jlong control, jint a3, std::
     }
     list.result = result;
     return list;
-}
-
-// A name that is not plain ASCII: the virtual machine reads it as modified
-// UTF-8, so the API jar's Java code takes its string from the native side.
-bool IsAscii(const char* text) {
-    for (; *text != '\0'; ++text)
-        if (static_cast<unsigned char>(*text) > 0x7F) return false;
-    return true;
 }
 
 }  // namespace
@@ -312,30 +309,34 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzmQueryNetUser(JNIEnv* env, j
 
 // The API jar's form of the cluster list (com.morvane.TzResults), which
 // writes the records in Java: the checked result is copied into `out` (at
-// least kClusterListSize bytes) and the string of every name that is not
-// ASCII is stored in `names` at its index (names of the same start share
-// one); the rest of `names` is left alone. Error 9 is set on success, as
-// after the JNI write-back; the caller then checks the elements and writes.
+// least kClusterListSize bytes). Error 9 is set on success, as after the
+// JNI write-back; the caller then checks the elements and writes.
 JNIEXPORT jint JNICALL Java_com_morvane_TzResults_queryNetCluster(JNIEnv* env, jclass, jlong a1, jlong control,
-                                                                  jint a3, jbyteArray out, jobjectArray names) {
+                                                                  jint a3, jbyteArray out) {
     if (Low32(control) & kMapForm) return WrongForm();
-    if (out == nullptr || names == nullptr) return FailCall(env);
+    if (out == nullptr) return FailCall(env);
     alignas(8) std::uint8_t buffer[kClusterListSize];
     const ClusterList result = CallClusterList(env, a1, control, a3, buffer);
     if (result.result == 0) return 0;
     env->SetByteArrayRegion(out, 0, kClusterListSize, reinterpret_cast<const jbyte*>(buffer));
-    for (std::size_t i = 0; i < result.head.cEntry; ++i) {
-        if (IsAscii(result.names[i])) continue;
-        const bool shared = i > 0 && result.names[i] == result.names[i - 1];
-        const LocalRef<jstring> text(
-            env, shared ? static_cast<jstring>(env->GetObjectArrayElement(names, static_cast<jsize>(i - 1)))
-                        : env->NewStringUTF(result.names[i]));
-        if (!text) env->ExceptionClear();  // no string: nothing is appended for it, as for a failed append
-        env->SetObjectArrayElement(names, static_cast<jsize>(i), text.Get());
-        if (env->ExceptionCheck()) return FailCall(env);
-    }
     TzbSetLastError(kErrorNotSupported);
     return static_cast<jint>(result.result);
+}
+
+// The string the virtual machine makes of the zero-terminated modified
+// UTF-8 text at `start` in `bytes` (a cluster name that is not ASCII, for
+// com.morvane.TzResults); null when there is no such text or no string.
+JNIEXPORT jstring JNICALL Java_com_morvane_TzResults_modifiedUtf8(JNIEnv* env, jclass, jbyteArray bytes, jint start) {
+    if (bytes == nullptr || start < 0) return nullptr;
+    const jsize length = env->GetArrayLength(bytes);
+    if (start >= length) return nullptr;
+    char text[kClusterListSize + 1] = {};
+    const jsize count = std::min<jsize>(length - start, kClusterListSize);
+    env->GetByteArrayRegion(bytes, start, count, reinterpret_cast<jbyte*>(text));
+    if (std::memchr(text, '\0', static_cast<std::size_t>(count)) == nullptr) return nullptr;
+    jstring string = env->NewStringUTF(text);
+    if (string == nullptr) env->ExceptionClear();
+    return string;
 }
 
 }  // extern "C"

@@ -4,7 +4,6 @@ import java.lang.invoke.MethodHandles;
 import java.lang.invoke.VarHandle;
 import java.nio.ByteOrder;
 import java.nio.charset.StandardCharsets;
-import java.util.Arrays;
 
 /**
  * The record calls whose results have many fields (the box list, the entry
@@ -24,20 +23,17 @@ final class TzResults {
 
     private static final int BOXES = 10;
     private static final int ENTRIES = 10;
-    private static final int CLUSTERS = 9;
     private static final int INVALID_PARAMETER = 4;
 
     private static final VarHandle U16 = MethodHandles.byteArrayViewVarHandle(short[].class, ByteOrder.LITTLE_ENDIAN);
     private static final VarHandle U32 = MethodHandles.byteArrayViewVarHandle(int[].class, ByteOrder.LITTLE_ENDIAN);
     private static final VarHandle U64 = MethodHandles.byteArrayViewVarHandle(long[].class, ByteOrder.LITTLE_ENDIAN);
 
-    // What one call of a thread works in (calls do not nest): the runtime's
-    // result, little-endian, and the names of a cluster list that are not
-    // ASCII, made by the virtual machine, at their clusters' indices. Only
-    // arrays of the system's classes are kept per thread, so that no thread
-    // holds on to a class of this loader, which must stay collectable.
+    // The bytes one call of a thread copies the runtime's result into (calls
+    // do not nest). Only an array of a system class is kept per thread, so
+    // that no thread holds on to a class of this loader, which must stay
+    // collectable.
     private static final ThreadLocal<byte[]> BYTES = ThreadLocal.withInitial(() -> new byte[256]);
-    private static final ThreadLocal<String[]> NAMES = ThreadLocal.withInitial(() -> new String[CLUSTERS]);
 
     // The native side: the runtime's result or 0 (the last error set), the
     // result's bytes in the array on success.
@@ -48,7 +44,10 @@ final class TzResults {
 
     private static native long queryEntryTable(long htzbsys, long control, byte[] result);
 
-    private static native int queryNetCluster(long a1, long control, int a3, byte[] result, String[] names);
+    private static native int queryNetCluster(long a1, long control, int a3, byte[] result);
+
+    // The virtual machine's string of the modified UTF-8 text at start, or null.
+    private static native String modifiedUtf8(byte[] bytes, int start);
 
     /** A call refused for what Java handed in: last error 4, result 0. */
     private static int fail() {
@@ -168,18 +167,8 @@ final class TzResults {
         TzJavaApi.TZMCLUSTER[] array = list.atzmclu;
         if (array == null) return fail();
         byte[] b = BYTES.get();
-        String[] names = NAMES.get();
-        int result = queryNetCluster(a1, control, a3, b, names);
+        int result = queryNetCluster(a1, control, a3, b);
         if (result == 0) return 0;
-        try {
-            return clusterList(result, list, array, b, names);
-        } finally {
-            Arrays.fill(names, null);
-        }
-    }
-
-    private static int clusterList(int result, TzJavaApi.TZMCLUSTERLIST list, TzJavaApi.TZMCLUSTER[] array,
-                                   byte[] b, String[] names) {
         int count = (short) U16.get(b, 8) & 0xFFFF;
         if (array.length < count) return fail();
         // The elements, held from their check to the write.
@@ -204,7 +193,7 @@ final class TzResults {
             long counts = u64(b, at + 16);  // idCluster, cMaxUser, cFreeUser, cFreeUserTzNet
             cluster.ulCtrl = head & 0xFFFFFFFFL;
             int start = at + (int) (head >>> 32);
-            if (start != lastStart) text = name(b, start, names, i);
+            if (start != lastStart) text = name(b, start);
             lastStart = start;
             StringBuffer buffer = cluster.szName;
             if (buffer != null && text != null) {
@@ -225,15 +214,15 @@ final class TzResults {
     }
 
     /**
-     * The name of cluster {@code i}: its ASCII bytes decoded here (the same
+     * The name at {@code start}: its ASCII bytes decoded here (the same
      * string as the virtual machine's modified UTF-8 makes of them), or the
      * virtual machine's own string for any other name (null when it could not
      * make one: nothing is appended then).
      */
-    private static String name(byte[] b, int start, String[] names, int i) {
+    private static String name(byte[] b, int start) {
         int end = start;
         while (b[end] > 0) end++;  // stops at the zero or at the first byte above 0x7F
-        if (b[end] != 0) return names[i];
+        if (b[end] != 0) return modifiedUtf8(b, start);
         return new String(b, start, end - start, StandardCharsets.ISO_8859_1);
     }
 }

@@ -11,16 +11,25 @@ import java.awt.image.BufferedImage;
 import java.io.File;
 import java.io.IOException;
 import java.lang.management.ManagementFactory;
+import java.net.URL;
+import java.net.URLClassLoader;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.function.Function;
+import java.util.function.IntConsumer;
 import javax.imageio.ImageIO;
 
 /**
  * Cost per call of the library's native methods against the JNI floor (an
- * empty native method), against the same runtime entries called through JNA
+ * empty native method), with the API jar and with the declared API (every
+ * method native, as a program's own declaration has it; {@link ApiLoops}),
+ * against the same runtime entries called through JNA
  * (the lean idiom of {@link LeanJna}, and the Structure mapping through an
  * interface and a direct mapping), and against the runtime's own work (its
  * entries called from C++ with the same arguments) or, for the memory
@@ -148,8 +157,9 @@ public final class CallCost {
     // ------------------------------------------------------------------
     // The rows
 
-    static final String[] COLUMNS = {"ours", "JNA lean", "JNA Structure iface", "JNA Structure direct",
-                                     "runtime alone / memcpy"};
+    static final String[] COLUMNS = {"ours, API jar", "ours, declared API", "JNA lean", "JNA Structure iface",
+                                     "JNA Structure direct", "runtime alone / memcpy"};
+    static final int OURS = 0, DECLARED = 1, LEAN = 2;
 
     static final class Row {
         final String name;
@@ -166,43 +176,57 @@ public final class CallCost {
         }
     }
 
-    static TzJavaApi.TZBBOXLIST boxList() {
-        TzJavaApi.TZBBOXLIST list = new TzJavaApi.TZBBOXLIST();
-        list.atzbsr = new TzJavaApi.TZBSERIAL[10];
-        return list;
+    static Loop loop(IntConsumer consumer) {
+        return consumer::accept;
     }
 
-    static TzJavaApi.TZBBOXDATA boxData() {
-        TzJavaApi.TZBBOXDATA data = new TzJavaApi.TZBBOXDATA();
-        data.atzbbxe = new TzJavaApi.TZBBOXENTRY[10];
-        return data;
-    }
+    /**
+     * A class loader for the declared API: its jar and the benchmark's, none
+     * of the application's classes, and a copy of the library of its own
+     * (the virtual machine binds one library file to one class loader).
+     */
+    static final class DeclaredLoader extends URLClassLoader {
+        private final Path library;
 
-    static TzJavaApi.TZMCLUSTERLIST clusterList() {
-        TzJavaApi.TZMCLUSTERLIST list = new TzJavaApi.TZMCLUSTERLIST();
-        list.atzmclu = new TzJavaApi.TZMCLUSTER[9];
-        for (int i = 0; i < 9; i++) {
-            list.atzmclu[i] = new TzJavaApi.TZMCLUSTER();
-            list.atzmclu[i].szName = new StringBuffer();
+        DeclaredLoader(URL[] jars, Path library) {
+            super(jars, ClassLoader.getPlatformClassLoader());
+            this.library = library;
         }
-        return list;
-    }
 
-    /** The cluster names grow by one text per call; they are emptied now and then. */
-    static void trimNames(TzJavaApi.TZMCLUSTERLIST list, int call) {
-        if ((call & 1023) == 0) {
-            for (TzJavaApi.TZMCLUSTER cluster : list.atzmclu) cluster.szName.setLength(0);
+        @Override
+        protected String findLibrary(String name) {
+            return "tezraljni64".equals(name) ? library.toString() : null;
         }
     }
 
-    static List<Row> rows(JnaRuntime.Tz jna) {
+    /** The loops of {@link ApiLoops} over the declared API (its jar in the property tz.declared.jar). */
+    @SuppressWarnings("unchecked")
+    static Function<String, IntConsumer> declaredLoops() throws Exception {
+        String jar = System.getProperty("tz.declared.jar");
+        if (jar == null) return null;
+        String name = System.mapLibraryName("tezraljni64");
+        Path original = null;
+        for (String folder : System.getProperty("java.library.path").split(java.io.File.pathSeparator)) {
+            if (Files.exists(Paths.get(folder, name))) original = Paths.get(folder, name);
+        }
+        if (original == null) throw new IllegalStateException(name + " not on java.library.path");
+        Path folder = Files.createTempDirectory("tz-declared-");
+        Path copy = Files.copy(original, folder.resolve(name));
+        copy.toFile().deleteOnExit();
+        folder.toFile().deleteOnExit();
+        URL benchJar = ApiLoops.class.getProtectionDomain().getCodeSource().getLocation();
+        ClassLoader loader = new DeclaredLoader(new URL[] {Paths.get(jar).toUri().toURL(), benchJar}, copy);
+        Class<?> loops = Class.forName(ApiLoops.class.getName(), true, loader);
+        return (Function<String, IntConsumer>) loops.getDeclaredConstructor().newInstance();
+    }
+
+    static List<Row> rows(JnaRuntime.Tz jna, Function<String, IntConsumer> declared) {
         List<Row> rows = new ArrayList<>();
-        rows.add(new Row("TzbGetVersion2",
-            n -> {
-                long s = 0;
-                for (int i = 0; i < n; i++) s += TzJavaApi.TzbGetVersion2(0);
-                sink = s;
-            },
+        ApiLoops ours = new ApiLoops();
+        Function<String, Loop> declaredLoop = name -> declared == null ? null : loop(declared.apply(name));
+        rows.add(new Row(ApiLoops.VERSION,
+            loop(ours.apply(ApiLoops.VERSION)),
+            declaredLoop.apply(ApiLoops.VERSION),
             null,
             n -> {
                 long s = 0;
@@ -216,16 +240,12 @@ public final class CallCost {
             },
             timedInCpp(n -> Floor.entryNanos(0, 0, n))));
 
-        TzJavaApi.TZBBOXLIST ourList = boxList();
-        TzJavaApi.TZBBOXLIST leanList = boxList();
+        TzJavaApi.TZBBOXLIST leanList = ApiLoops.boxList();
         LeanJna leanPorts = new LeanJna(88);
         JnaRuntime.BoxList jnaList = new JnaRuntime.BoxList();
-        rows.add(new Row("TzbListPort2, 10 serials",
-            n -> {
-                long s = 0;
-                for (int i = 0; i < n; i++) s += TzJavaApi.TzbListPort2(0, 0, "COM1", ourList) + ourList.atzbsr[9].ulSerial;
-                sink = s;
-            },
+        rows.add(new Row(ApiLoops.LIST_PORT,
+            loop(ours.apply(ApiLoops.LIST_PORT)),
+            declaredLoop.apply(ApiLoops.LIST_PORT),
             n -> {
                 long s = 0;
                 for (int i = 0; i < n; i++) s += leanPorts.listPort2("COM1", leanList) + leanList.atzbsr[9].ulSerial;
@@ -245,16 +265,12 @@ public final class CallCost {
             },
             timedInCpp(n -> Floor.entryNanos(1, 0, n))));
 
-        TzJavaApi.TZBBOXDATA ourData = boxData();
-        TzJavaApi.TZBBOXDATA leanData = boxData();
+        TzJavaApi.TZBBOXDATA leanData = ApiLoops.boxData();
         LeanJna leanEntries = new LeanJna(208);
         JnaRuntime.BoxData jnaData = new JnaRuntime.BoxData();
-        rows.add(new Row("TzbQueryEntry2, 10 entries",
-            n -> {
-                long s = 0;
-                for (int i = 0; i < n; i++) s += TzJavaApi.TzbQueryEntry2(1, 0, ourData) + ourData.atzbbxe[9].ulData2;
-                sink = s;
-            },
+        rows.add(new Row(ApiLoops.ENTRY_TABLE,
+            loop(ours.apply(ApiLoops.ENTRY_TABLE)),
+            declaredLoop.apply(ApiLoops.ENTRY_TABLE),
             n -> {
                 long s = 0;
                 for (int i = 0; i < n; i++) s += leanEntries.queryEntry2(leanData) + leanData.atzbbxe[9].ulData2;
@@ -274,24 +290,17 @@ public final class CallCost {
             },
             timedInCpp(n -> Floor.entryNanos(2, 0, n))));
 
-        TzJavaApi.TZMCLUSTERLIST ourClusters = clusterList();
-        TzJavaApi.TZMCLUSTERLIST leanClusters = clusterList();
+        TzJavaApi.TZMCLUSTERLIST leanClusters = ApiLoops.clusterList();
         LeanJna leanMonitor = new LeanJna(236);
         JnaRuntime.ClusterList jnaClusters = new JnaRuntime.ClusterList();
-        rows.add(new Row("TzmQueryNetCluster, 9 clusters",
-            n -> {
-                long s = 0;
-                for (int i = 0; i < n; i++) {
-                    s += TzJavaApi.TzmQueryNetCluster(0, 0, 0, ourClusters) + ourClusters.atzmclu[8].idCluster;
-                    trimNames(ourClusters, i);
-                }
-                sink = s;
-            },
+        rows.add(new Row(ApiLoops.CLUSTERS,
+            loop(ours.apply(ApiLoops.CLUSTERS)),
+            declaredLoop.apply(ApiLoops.CLUSTERS),
             n -> {
                 long s = 0;
                 for (int i = 0; i < n; i++) {
                     s += leanMonitor.queryNetCluster(leanClusters) + leanClusters.atzmclu[8].idCluster;
-                    trimNames(leanClusters, i);
+                    ApiLoops.trimNames(leanClusters, i);
                 }
                 sink = s;
             },
@@ -315,15 +324,16 @@ public final class CallCost {
 
         for (int size : new int[] {16, 64 << 10, MIB}) {
             String bytes = size >= MIB ? size / MIB + " MiB" : size >= 1024 ? (size >> 10) + " KiB" : size + " bytes";
-            byte[] ours = new byte[size];
+            byte[] ourBytes = new byte[size];
             byte[] theirs = new byte[size];
             LeanJna lean = new LeanJna(size);
             rows.add(new Row("TzbReadMem, " + bytes,
                 n -> {
                     long s = 0;
-                    for (int i = 0; i < n; i++) s += TzJavaApi.TzbReadMem(1, ours, size) + ours[size - 1];
+                    for (int i = 0; i < n; i++) s += TzJavaApi.TzbReadMem(1, ourBytes, size) + ourBytes[size - 1];
                     sink = s;
                 },
+                null,
                 n -> {
                     long s = 0;
                     for (int i = 0; i < n; i++) s += lean.readMem(theirs, size) + theirs[size - 1];
@@ -343,9 +353,10 @@ public final class CallCost {
             rows.add(new Row("TzbWriteMem, " + bytes,
                 n -> {
                     long s = 0;
-                    for (int i = 0; i < n; i++) s += TzJavaApi.TzbWriteMem(1, ours, size);
+                    for (int i = 0; i < n; i++) s += TzJavaApi.TzbWriteMem(1, ourBytes, size);
                     sink = s;
                 },
+                null,
                 n -> {
                     long s = 0;
                     for (int i = 0; i < n; i++) s += lean.writeMem(theirs, size);
@@ -366,7 +377,7 @@ public final class CallCost {
         return rows;
     }
 
-    public static void main(String[] args) throws IOException {
+    public static void main(String[] args) throws Exception {
         programRuntime();
         if (!Floor.open(JnaRuntime.path())) throw new IllegalStateException("cannot open " + JnaRuntime.path());
         JnaRuntime.Tz jna = JnaRuntime.load();
@@ -377,7 +388,7 @@ public final class CallCost {
             for (int i = 0; i < n; i++) s += Floor.empty(i);
             sink = s;
         });
-        List<Row> rows = rows(jna);
+        List<Row> rows = rows(jna, declaredLoops());
         List<Case> all = new ArrayList<>();
         all.add(floor.cases[0]);
         for (Row row : rows) {
@@ -410,6 +421,15 @@ public final class CallCost {
         return String.format("%s (%s-%s)", figure(c.median()), figure(c.low()), figure(c.high()));
     }
 
+    /** The median of the round-by-round ratios of two cases, with the lowest and highest. */
+    static String ratio(Case a, Case b) {
+        if (a == null || b == null || !a.available || !b.available) return "n/a";
+        double[] ratios = new double[ROUNDS];
+        for (int i = 0; i < ROUNDS; i++) ratios[i] = a.rounds[i] / b.rounds[i];
+        Arrays.sort(ratios);
+        return String.format("%.2f (%.2f-%.2f)", ratios[ROUNDS / 2], ratios[0], ratios[ROUNDS - 1]);
+    }
+
     static void print(Case floor, List<Row> rows, double loadBefore, double loadAfter) {
         System.out.printf("%d interleaved rounds per figure; nanoseconds per call: median (lowest-highest round)%n",
                           ROUNDS);
@@ -418,27 +438,30 @@ public final class CallCost {
         System.out.printf("JNI floor (empty native method): %s%n%n", spread(floor));
         StringBuilder format = new StringBuilder("%-32s");
         for (int i = 0; i < COLUMNS.length; i++) format.append(" %24s");
-        format.append(" %10s%n");
+        format.append(" %18s %18s%n");
         List<Object> header = new ArrayList<>();
         header.add("call");
         header.addAll(Arrays.asList(COLUMNS));
-        header.add("ours/lean");
+        header.add("API jar / lean");
+        header.add("declared / lean");
         System.out.printf(format.toString(), header.toArray());
         for (Row row : rows) {
             List<Object> cells = new ArrayList<>();
             cells.add(row.name);
             for (Case c : row.cases) cells.add(spread(c));
-            double ratio = row.median(0) / row.median(1);
-            cells.add(Double.isNaN(ratio) ? "n/a" : String.format("%.2f", ratio));
+            cells.add(ratio(row.cases[OURS], row.cases[LEAN]));
+            cells.add(ratio(row.cases[DECLARED], row.cases[LEAN]));
             System.out.printf(format.toString(), cells.toArray());
         }
         System.out.println();
+        System.out.println("a ratio is the median of the rounds' ratios (each round of the two cases ran side by side),");
+        System.out.println("with the lowest and highest round's ratio.");
         System.out.println("runtime alone: the runtime's entry called from C++ with the row's arguments, in this run;");
         System.out.println("for the memory rows the last column is one memcpy of the same size instead.");
     }
 
     static void chart(double floor, List<Row> rows, File file) throws IOException {
-        final int width = 1000, rowHeight = 84, top = 60, left = 250, right = 40;
+        final int width = 1000, rowHeight = 102, top = 60, left = 250, right = 40;
         final int height = top + rows.size() * rowHeight + 50;
         BufferedImage image = new BufferedImage(width, height, BufferedImage.TYPE_INT_RGB);
         Graphics2D g = image.createGraphics();
@@ -449,7 +472,7 @@ public final class CallCost {
 
         double max = floor;
         for (Row row : rows) {
-            for (double v : new double[] {row.median(0), row.median(1), row.median(2), row.median(3)}) {
+            for (double v : new double[] {row.median(0), row.median(1), row.median(2), row.median(3), row.median(4)}) {
                 if (!Double.isNaN(v)) max = Math.max(max, v);
             }
         }
@@ -469,16 +492,16 @@ public final class CallCost {
             g.setColor(Color.DARK_GRAY);
             g.drawString(String.format("%.0f", Math.pow(10, d)), px - 8, height - 25);
         }
-        Color[] colours = {new Color(30, 110, 200), new Color(40, 160, 90), new Color(220, 90, 40),
-                           new Color(240, 170, 40)};
-        String[] series = {"ours", "JNA lean", "JNA Struct iface", "JNA Struct direct"};
+        Color[] colours = {new Color(30, 110, 200), new Color(120, 170, 230), new Color(40, 160, 90),
+                           new Color(220, 90, 40), new Color(240, 170, 40)};
+        String[] series = {"API jar", "declared API", "JNA lean", "JNA Struct iface", "JNA Struct direct"};
         for (int r = 0; r < rows.size(); r++) {
             Row row = rows.get(r);
             int y = top + r * rowHeight;
             g.setColor(Color.BLACK);
             g.drawString(row.name, 10, y + rowHeight / 2);
-            double[] values = {row.median(0), row.median(1), row.median(2), row.median(3)};
-            for (int s = 0; s < 4; s++) {
+            double[] values = {row.median(0), row.median(1), row.median(2), row.median(3), row.median(4)};
+            for (int s = 0; s < values.length; s++) {
                 int by = y + 5 + s * 18;
                 g.setColor(colours[s]);
                 if (Double.isNaN(values[s])) {
@@ -494,11 +517,11 @@ public final class CallCost {
         g.setStroke(new BasicStroke(1.5f, BasicStroke.CAP_BUTT, BasicStroke.JOIN_MITER, 10, new float[] {6, 4}, 0));
         g.drawLine(x.applyAsInt(floor), top - 10, x.applyAsInt(floor), height - 40);
         g.setStroke(new BasicStroke());
-        for (int s = 0; s < 4; s++) {
+        for (int s = 0; s < series.length; s++) {
             g.setColor(colours[s]);
-            g.fillRect(width - 520 + s * 130, 35, 12, 12);
+            g.fillRect(width - 640 + s * 125, 35, 12, 12);
             g.setColor(Color.BLACK);
-            g.drawString(series[s], width - 504 + s * 130, 46);
+            g.drawString(series[s], width - 624 + s * 125, 46);
         }
         g.dispose();
         ImageIO.write(image, "png", file);
