@@ -190,6 +190,16 @@ jlong CopyEntryTable(JNIEnv* env, jbyteArray out, const TZBBOXDATA& table, std::
     return SignExtend(result);
 }
 
+// The entry table of a key named by port and serial: the runtime fills
+// `table`. The result, or 0 (a port text the virtual machine cannot give
+// fails the call with FailCall).
+std::uint32_t ListEntryTable(JNIEnv* env, jlong a1, jlong control, jlong portRef, jstring port, TZBSERIAL& box,
+                             TZBBOXDATA& table) {
+    const BoxPort where(env, Low32(control), portRef, port);
+    if (where.Failed()) return FailCall(env);
+    return TzbListBox2(Low32(a1), Low32(control), where.Pointer(), &box, &table, sizeof table);
+}
+
 // The entry table through a subsystem handle: the runtime fills `table`;
 // a result beyond its buffer leaves error 12. The result, or 0.
 std::uint32_t QueryEntryTable(jlong htzbsys, jlong control, TZBBOXDATA& table) {
@@ -229,12 +239,8 @@ Java_com_morvane_TzJavaApi_TzbListBox2__JJJLjava_lang_String_2Lcom_morvane_TzJav
     JNIEnv* env, jclass, jlong a1, jlong control, jlong portRef, jstring port, jobject serial, jobject data) {
     TZBSERIAL box;
     if (!ReadTzbSerial(env, serial, &box) || !IsBoxData(env, data)) return FailCall(env);
-    const BoxPort where(env, Low32(control), portRef, port);
-    if (where.Failed()) return FailCall(env);
-
     TZBBOXDATA table{};
-    const std::uint32_t result =
-        TzbListBox2(Low32(a1), Low32(control), where.Pointer(), &box, &table, sizeof table);
+    const std::uint32_t result = ListEntryTable(env, a1, control, portRef, port, box, table);
     if (result == 0) return 0;
     return FinishEntryTable(env, data, table, result);
 }
@@ -303,12 +309,8 @@ JNIEXPORT jlong JNICALL Java_com_morvane_TzResults_listBoxTable(JNIEnv* env, jcl
     box.ulSerial = Low32(serial);
     box.usMask = static_cast<std::uint16_t>(mask);
     box.usReserved = static_cast<std::uint16_t>(reserved);
-    const BoxPort where(env, Low32(control), portRef, port);
-    if (where.Failed()) return FailCall(env);
-
     TZBBOXDATA table{};
-    const std::uint32_t result =
-        TzbListBox2(Low32(a1), Low32(control), where.Pointer(), &box, &table, sizeof table);
+    const std::uint32_t result = ListEntryTable(env, a1, control, portRef, port, box, table);
     if (result == 0) return 0;
     return CopyEntryTable(env, out, table, result);
 }

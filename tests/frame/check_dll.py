@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Checks the export and import tables of the Windows JNI library.
 
-check_dll.py <objdump> <dll> <folder of the javac -h headers> <pending file>
+check_dll.py <objdump> <dll> <folders of the javac -h headers, separated by ":"> <pending file>
 
-Exports: exactly the JNI names of the generated headers, JNI_OnLoad,
+Exports: exactly the JNI names of the generated headers (a header found in
+an earlier folder hides one of the same name in a later folder, as in the
+build's include path), JNI_OnLoad,
 JNI_OnUnload and the four version functions, and nothing else (no C++
 symbols). Names listed in the pending file may be missing, and must be: a
 pending name that is exported is an error too, so the list is emptied as
@@ -39,8 +41,13 @@ def main(objdump, dll, headers, pending_file):
     dump = subprocess.run([objdump, "-p", dll], check=True, capture_output=True, text=True).stdout
     exported = exported_names(dump)
     expected = {"JNI_OnLoad", "JNI_OnUnload"} | VERSION_EXPORTS
-    for header in Path(headers).glob("*.h"):
-        expected |= set(re.findall(r"JNIEXPORT .* JNICALL (Java_\w+)", header.read_text()))
+    seen = set()
+    for folder in headers.split(":"):
+        for header in sorted(Path(folder).glob("*.h")):
+            if header.name in seen:
+                continue
+            seen.add(header.name)
+            expected |= set(re.findall(r"JNIEXPORT .* JNICALL (Java_\w+)", header.read_text()))
     pending = set()
     if Path(pending_file).exists():
         pending = {line.strip() for line in Path(pending_file).read_text().splitlines()
