@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "base/os/system.h"
 #include "base/path.h"
@@ -80,17 +81,107 @@ bool SeekTo(os::FileHandle handle, std::size_t position) {
            os::MoveFilePointer(handle, static_cast<std::int32_t>(position), os::SeekOrigin::Begin) == position;
 }
 
+const char kHex[] = "0123456789abcdef";
+
+void AppendHex(String& out, std::uint64_t value) {
+    for (int shift = 60; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
+}
+
+bool IsHex(const char* text, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (!((text[i] >= '0' && text[i] <= '9') || (text[i] >= 'a' && text[i] <= 'f'))) return false;
+    return true;
+}
+
+char Folded(char c) { return os::FileNamesIgnoreCase() && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A path as its folder (with the separator that ends it) and its name.
+struct PathParts {
+    explicit PathParts(const String& path) {
+        const std::size_t slash = path.find_last_of(os::FolderSeparators());
+        const std::size_t cut = slash == String::npos ? 0 : slash + 1;
+        folder = path.substr(0, cut);
+        name = path.substr(cut);
+    }
+    String folder, name;
+};
+
+// ".~<key>" for the library's own files beside the file of that name.
+String OwnPrefix(const String& name) {
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (char c : name) {
+        h ^= static_cast<unsigned char>(Folded(c));
+        h *= 1099511628211ull;
+    }
+    String prefix = ".~";
+    AppendHex(prefix, h);
+    return prefix;
+}
+
 // A name in the file's own folder that no other writer picks.
 String TemporaryName(const String& path) {
     static std::atomic<std::uint32_t> counter{0};
     const auto ticks = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     const std::uint64_t unique = ticks ^ (std::uint64_t(++counter) << 48) ^
                                  (std::uint64_t(std::hash<std::thread::id>()(std::this_thread::get_id())) << 20);
-    static const char digits[] = "0123456789abcdef";
-    String name = path + ".~";
-    for (int shift = 60; shift >= 0; shift -= 4) name += digits[(unique >> shift) & 0xF];
-    return name;
+    const PathParts parts(path);
+    String name = parts.folder + OwnPrefix(parts.name) + ".";
+    AppendHex(name, unique);
+    return name + ".tmp";
 }
+
+// Whether a name in the folder of the file `name` is a temporary file of
+// a writer of that file: this library's ".~<key>.<16 hex>.tmp", or
+// "<name>.~<16 hex>" of its earlier releases.
+bool IsTemporaryOf(const String& entry, const String& name, const String& prefix) {
+    if (entry.size() == prefix.size() + 21 && entry.compare(0, prefix.size(), prefix) == 0 &&
+        entry[prefix.size()] == '.' && IsHex(entry.data() + prefix.size() + 1, 16) &&
+        entry.compare(entry.size() - 4, 4, ".tmp") == 0)
+        return true;
+    if (entry.size() != name.size() + 18 || entry[name.size()] != '.' || entry[name.size() + 1] != '~' ||
+        !IsHex(entry.data() + name.size() + 2, 16))
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (Folded(entry[i]) != Folded(name[i])) return false;
+    return true;
+}
+
+// The lock's companion of a file, where one is needed: opened for a writer
+// (made when missing, hidden) or for a reader (only when it exists), and
+// locked, waiting as wait allows. kInvalidFile when none is needed or none
+// can be opened (the file's own lock then serves alone); a lock that the
+// wait runs out on throws 1022 like the file's own.
+os::FileHandle LockCompanion(const String& path, bool exclusive, LockWait& wait) {
+    if (os::CanRenameOverOpenFile()) return os::kInvalidFile;
+    const PathParts parts(path);
+    const String name = parts.folder + OwnPrefix(parts.name) + ".lock";
+    os::FileHandle file = os::kInvalidFile;
+    if (exclusive)
+        file = os::OpenFileHandle(name.c_str(), os::kGenericRead | os::kGenericWrite, kShareAll, os::kOpenAlways,
+                                  os::kAttributeHidden);
+    if (file == os::kInvalidFile)
+        file = os::OpenFileHandle(name.c_str(), os::kGenericRead, kShareAll, os::kOpenExisting, 0);
+    if (file == os::kInvalidFile) return os::kInvalidFile;
+    while (!os::TryLockFile(file, exclusive)) {
+        const std::uint32_t error = os::LastError();
+        if (error == kErrorSharingViolation && wait.Pause()) continue;
+        os::CloseFileHandle(file);
+        Throw(path, error, exclusive ? FileErrorCannotOpen : FileErrorCannotRead);
+    }
+    return file;
+}
+
+void CloseHandleOf(os::FileHandle& file) {
+    if (file == os::kInvalidFile) return;
+    os::CloseFileHandle(file);
+    file = os::kInvalidFile;
+}
+
+// Holds a handle until it goes.
+struct HeldHandle {
+    os::FileHandle file = os::kInvalidFile;
+    ~HeldHandle() { CloseHandleOf(file); }
+};
 
 }  // namespace
 
@@ -98,6 +189,8 @@ bool ReadWholeFile(const String& path, String& bytes, std::size_t maxBytes) {
     bytes.clear();
     const String full = FullPath(path);
     LockWait wait;
+    HeldHandle companion;
+    companion.file = LockCompanion(full, false, wait);
     for (;;) {
         const os::FileHandle handle =
             os::OpenFileHandle(full.c_str(), os::kGenericRead, kShareAll, os::kOpenExisting, 0);
@@ -132,7 +225,12 @@ bool ReadWholeFile(const String& path, String& bytes, std::size_t maxBytes) {
 FileUpdate::FileUpdate(const String& name) {
     path = FullPath(name);
     path = os::FilePathBehindLinks(path.c_str()).c_str();
+    Lock();
+}
+
+void FileUpdate::Lock() {
     LockWait wait;
+    if (companion == os::kInvalidFile) companion = LockCompanion(path, true, wait);
     for (;;) {
         created = false;
         handle = os::OpenFileHandle(path.c_str(), os::kGenericRead | os::kGenericWrite, kShareAll,
@@ -154,14 +252,17 @@ FileUpdate::FileUpdate(const String& name) {
             handle = os::kInvalidFile;
         }
         if (error == kErrorSharingViolation && wait.Pause()) continue;
+        CloseHandleOf(companion);
         Fail(error, FileErrorCannotOpen);
     }
 }
 
 FileUpdate::~FileUpdate() {
-    if (handle == os::kInvalidFile) return;
-    if (created && !replaced) os::RemoveFileName(path.c_str());
-    os::CloseFileHandle(handle);
+    if (handle != os::kInvalidFile) {
+        if (created && !replaced) os::RemoveFileName(path.c_str());
+        os::CloseFileHandle(handle);
+    }
+    CloseHandleOf(companion);
 }
 
 void FileUpdate::Fail(std::uint32_t windowsError, std::int64_t code) const { Throw(path, windowsError, code); }
@@ -173,34 +274,77 @@ String FileUpdate::Read(std::size_t maxBytes) {
 }
 
 void FileUpdate::Replace(const String& text) {
+    // Another name of the file would keep the old text after a rename.
+    std::uint32_t names = 1;
+    if (os::CountFileNames(handle, &names) && names > 1) return ReplaceInPlace(text);
+    RemoveLeftovers();
+    if (!ReplaceByRename(text)) ReplaceInPlace(text);
+}
+
+bool FileUpdate::ReplaceByRename(const String& text) {
     String temp;
-    os::FileHandle out = os::kInvalidFile;
-    for (int attempt = 0; out == os::kInvalidFile; ++attempt) {
+    HeldHandle out;
+    for (int attempt = 0; out.file == os::kInvalidFile; ++attempt) {
         temp = TemporaryName(path);
-        out = os::OpenFileHandle(temp.c_str(), os::kGenericRead | os::kGenericWrite, 0, os::kCreateNew, 0);
-        if (out != os::kInvalidFile) break;
+        out.file = os::OpenFileHandle(temp.c_str(), os::kGenericRead | os::kGenericWrite, 0, os::kCreateNew,
+                                      os::kAttributePrivate);
+        if (out.file != os::kInvalidFile) break;
         const std::uint32_t error = os::LastError();
         if ((error == kErrorAlreadyExists || error == kErrorFileExists) && attempt < 16) continue;
-        if (error == kErrorAccessDenied) return ReplaceInPlace(text);
+        if (error == kErrorAccessDenied) return false;
         Fail(error, FileErrorCannotWrite);
     }
-    const bool written = WriteAll(out, text.data(), text.size());
+    const bool written = WriteAll(out.file, text.data(), text.size());
     const std::uint32_t writeError = written ? 0 : os::LastError();
-    bool ok = written && os::FlushFileHandle(out);
+    bool ok = written && os::FlushFileHandle(out.file);
     const std::uint32_t error = ok ? 0 : written ? os::LastError() : writeError;
-    if (ok) os::CopyFileOwnership(handle, out);
-    if (!os::CloseFileHandle(out) && ok) ok = false;
-    if (ok && os::ReplaceFileByRename(temp.c_str(), path.c_str())) {
-        replaced = true;
-        return;
+    // The rights last, just before the rename: until then only this writer
+    // may open the new file.
+    const bool rights = ok && os::CopyFileRights(handle, out.file);
+    if (!os::CloseFileHandle(out.file) && ok) ok = false;
+    out.file = os::kInvalidFile;
+    if (ok && !rights) {
+        os::RemoveFileName(temp.c_str());
+        return false;
     }
-    const std::uint32_t failure = ok ? os::LastError() : error;
+    // Where the rename needs the file closed, the companion holds the lock
+    // meanwhile; without one the rename is not tried.
+    bool renamed = false;
+    std::uint32_t failure = error;
+    if (ok && (os::CanRenameOverOpenFile() || companion != os::kInvalidFile)) {
+        if (!os::CanRenameOverOpenFile()) CloseHandleOf(handle);
+        renamed = os::ReplaceFileByRename(temp.c_str(), path.c_str());
+        failure = renamed ? 0 : os::LastError();
+    } else if (ok) {
+        failure = kErrorSharingViolation;
+    }
+    if (renamed) {
+        replaced = true;
+        return true;
+    }
     os::RemoveFileName(temp.c_str());
+    if (handle == os::kInvalidFile) {
+        const bool made = created;
+        Lock();
+        created = created || made;
+    }
     std::uint64_t oldSize = 0;
     const bool fits = failure == kErrorDiskFull && os::QueryFileSize(handle, &oldSize) && text.size() <= oldSize;
-    if (fits || (ok && (failure == kErrorSharingViolation || failure == kErrorAccessDenied)))
-        return ReplaceInPlace(text);
+    if (fits || (ok && (failure == kErrorSharingViolation || failure == kErrorAccessDenied))) return false;
     Fail(failure, FileErrorCannotWrite);
+}
+
+// Under the exclusive lock no other writer of the file is between making
+// its temporary file and renaming it: every temporary file of the file's
+// pattern is a killed writer's.
+void FileUpdate::RemoveLeftovers() const {
+    const PathParts parts(path);
+    const String prefix = OwnPrefix(parts.name);
+    std::vector<std::string> entries;
+    if (!os::ListFolder(parts.folder.empty() ? "." : parts.folder.c_str(), "", entries)) return;
+    for (const std::string& entry : entries)
+        if (IsTemporaryOf(String(entry.c_str()), parts.name, prefix))
+            os::RemoveFileName((parts.folder + String(entry.c_str())).c_str());
 }
 
 // The part of the new text beyond the old end goes first, so that a full

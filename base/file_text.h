@@ -7,7 +7,16 @@
 // while it reads, a writer an exclusive one from before its read (for a
 // read-modify-write) until the new contents are in place. A lock taken on a
 // file that was replaced meanwhile is given up and taken again on the file
-// the name now names.
+// the name now names. Where a file cannot be renamed over while it is open
+// (Windows), the lock lasts across the rename on a companion beside the
+// file instead: ".~<key>.lock", hidden, made by the first writer and kept;
+// writers lock it and the file, readers the companion where there is one
+// and the file.
+//
+// The library's own files beside a file "<name>" are of fixed length,
+// whatever the name: the key is 16 hex digits of a hash of the name (of
+// its lower case where names ignore case), a new text on its way in is
+// ".~<key>.<16 hex digits>.tmp".
 #pragma once
 
 #include <cstddef>
@@ -36,14 +45,20 @@ bool ReadWholeFile(const String& path, String& bytes, std::size_t maxBytes);
 // it when it is missing) and locks it exclusively, waiting up to
 // kFileLockWaitMs; its failures are thrown. Read gives the contents under
 // the lock; Replace puts new contents in place:
-// - normally as a new file in the same folder, written, synced, given the
-//   old file's owner and permissions, and renamed over the old one; a
-//   symbolic link is followed, so the link stays and its target changes;
+// - normally as a new file in the same folder: made so that only its owner
+//   may open it, written, synced, given the old file's rights (owner,
+//   group, permissions, extended attributes and access lists) and renamed
+//   over the old one; a symbolic link is followed, so the link stays and
+//   its target changes. Temporary files that killed writers of the same
+//   file left are removed first, under the lock;
 // - in place (the old contents overwritten, then the file cut), losing the
-//   crash safety but not the write, when the folder takes no new file
-//   (access denied), when another opener keeps the file from being renamed
-//   over (Windows: opened without sharing deletion), or when the disk has
-//   no room for a second copy of a file that does not grow.
+//   crash safety but not the write, when a rename would lose something an
+//   in-place write keeps: the file has other names (hard links), or the
+//   new file cannot be given its rights (an owner or group the writer may
+//   not give, an attribute it may not set); and when the folder takes no
+//   new file (access denied), when another opener keeps the file from
+//   being renamed over (Windows), or when the disk has no room for a
+//   second copy of a file that does not grow.
 // Replace's failures are thrown and leave the old contents whole. A file
 // the constructor made and nobody replaced is removed again when the
 // object goes.
@@ -59,11 +74,20 @@ public:
     void Replace(const String& text);
 
 private:
+    // Opens and locks the file (and its companion) until it is the file the
+    // path names, or throws.
+    void Lock();
+    // False when the new text must go in place instead.
+    bool ReplaceByRename(const String& text);
     void ReplaceInPlace(const String& text);
+    void RemoveLeftovers() const;
     [[noreturn]] void Fail(std::uint32_t windowsError, std::int64_t code) const;
 
     String path;    // absolute, symbolic links followed
     os::FileHandle handle = os::kInvalidFile;
+    // The lock's companion, where the file's own handle cannot hold the lock
+    // across a rename; kInvalidFile elsewhere.
+    os::FileHandle companion = os::kInvalidFile;
     bool created = false;
     bool replaced = false;
 };

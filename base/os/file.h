@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace mvb::os {
 
@@ -34,6 +35,10 @@ inline constexpr std::uint32_t kTruncateExisting = 5;
 inline constexpr std::uint32_t kAttributeHidden = 2;
 inline constexpr std::uint32_t kAttributeSystem = 4;
 inline constexpr std::uint32_t kWriteThrough = 0x80000000u;
+// A new file that only its owner may open, from its first byte on (POSIX
+// mode 0600; Windows a protected access list of the owner alone), until
+// CopyFileRights gives it other rights. Only with kCreateNew.
+inline constexpr std::uint32_t kAttributePrivate = 0x00010000u;
 
 // Origins of MoveFilePointer.
 enum class SeekOrigin { Begin = 0, Current = 1, End = 2 };
@@ -84,10 +89,33 @@ bool IsFileAtPath(FileHandle file, const char* path);
 // unchanged where there is nothing to follow or it cannot be resolved.
 std::string FilePathBehindLinks(const char* path);
 
-// Gives the new file the owner, group and permission bits of the old one
-// (POSIX; nothing to do on Windows, where a renamed file keeps the folder's
-// inherited rights).
-bool CopyFileOwnership(FileHandle from, FileHandle to);
+// Gives the new file `to` the rights of the old one, so that renaming it over
+// the old one loses none of them: on POSIX the owner, group and permission
+// bits and every extended attribute (access control lists included), an
+// attribute of the new file that the old one lacks removed; on Windows the
+// owner and the access list (protected or inheriting as the old one's).
+// False when the new file could not be given all of them (an owner or group
+// the caller may not give away, an attribute it may not set): the new file
+// then must not replace the old one.
+bool CopyFileRights(FileHandle from, FileHandle to);
+
+// The number of names (hard links) of the open file.
+bool CountFileNames(FileHandle file, std::uint32_t* names);
+
+// Whether a file may be renamed over while it is open (POSIX). On Windows
+// it may not: every handle of it must be closed first, so a lock held on
+// one of its handles cannot last across the rename.
+bool CanRenameOverOpenFile();
+
+// Whether names of files are the same whatever the case of their letters
+// (Windows), and the characters that end a folder in a path ("/" on POSIX,
+// "\\/" on Windows).
+bool FileNamesIgnoreCase();
+const char* FolderSeparators();
+
+// The names in a folder that begin with prefix (none of "." and "..");
+// false when the folder cannot be read.
+bool ListFolder(const char* folder, const char* prefix, std::vector<std::string>& names);
 
 // Renames `from` over `to` in one step: a reader sees the old file or the
 // new one, never a mix; the change of the folder is synced. Fails (and

@@ -13,12 +13,16 @@
 //              O_CREAT, TRUNCATE_EXISTING truncation after the lock (needs
 //              write access, as on Windows).
 //   attributes hidden and system have no POSIX form and are ignored;
-//              write-through is O_DSYNC. New files get mode 0666 less umask.
+//              write-through is O_DSYNC. New files get mode 0666 less umask,
+//              private ones (kAttributePrivate) 0600.
 //   locks      TryLockFile is an open-file-description lock (fcntl) of one
 //              byte far beyond any end of file: apart from the flocks of the
 //              sharing modes, so it neither stops nor waits for openers that
 //              share, and it conflicts between threads of one process too.
 //   renames    rename(2), then an fsync of the folder so the new entry lasts.
+//   rights     owner, group and mode through fchown/fchmod, extended
+//              attributes (POSIX ACLs are the system.posix_acl_* ones)
+//              through the f*xattr calls.
 //   times      creation is the birth time where the file system reports it,
 //              otherwise the modification time; it cannot be set.
 //
@@ -30,16 +34,20 @@
 // (5, access denied), a call without the access it needs EACCES (5).
 #include "base/os/file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace mvb::os {
 
@@ -123,7 +131,8 @@ FileHandle OpenFileHandle(const char* path, std::uint32_t access, std::uint32_t 
         default: return Fail(EINVAL, kInvalidFile);
     }
 
-    const int fd = open(path, mode, 0666);
+    const bool isPrivate = (attributes & kAttributePrivate) != 0 && disposition == kCreateNew;
+    const int fd = open(path, mode, isPrivate ? 0600 : 0666);
     if (fd < 0) return Fail(errno == ENOENT ? RefineMissing(path) : errno, kInvalidFile);
     struct stat info;
     if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -282,16 +291,105 @@ std::string FilePathBehindLinks(const char* path) {
     return current;
 }
 
-bool CopyFileOwnership(FileHandle from, FileHandle to) {
+namespace {
+
+// The names of a file's extended attributes; false when they cannot be
+// listed (none where the file system keeps none).
+bool AttributeNames(int fd, std::vector<std::string>& names) {
+    names.clear();
+    for (;;) {
+        const ssize_t size = flistxattr(fd, nullptr, 0);
+        if (size < 0) return errno == ENOTSUP;
+        std::vector<char> list(static_cast<std::size_t>(size) + 1);
+        const ssize_t got = flistxattr(fd, list.data(), list.size() - 1);
+        if (got < 0 && errno == ERANGE) continue;  // grew meanwhile
+        if (got < 0) return false;
+        for (ssize_t at = 0; at < got; at += static_cast<ssize_t>(std::strlen(list.data() + at)) + 1)
+            names.emplace_back(list.data() + at);
+        return true;
+    }
+}
+
+bool AttributeValue(int fd, const std::string& name, std::vector<char>& value) {
+    for (;;) {
+        const ssize_t size = fgetxattr(fd, name.c_str(), nullptr, 0);
+        if (size < 0) return false;
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = fgetxattr(fd, name.c_str(), value.data(), value.size());
+        if (got < 0 && errno == ERANGE) continue;
+        if (got < 0) return false;
+        value.resize(static_cast<std::size_t>(got));
+        return true;
+    }
+}
+
+// Makes the extended attributes of to those of from. An attribute that
+// cannot be set counts as given when to already has it with the same
+// value (a security label the system gives every new file of the folder).
+bool CopyAttributes(int from, int to) {
+    std::vector<std::string> wanted, present;
+    if (!AttributeNames(from, wanted) || !AttributeNames(to, present)) return false;
+    std::vector<char> value, existing;
+    for (const std::string& name : present) {
+        bool keep = false;
+        for (const std::string& w : wanted) keep = keep || w == name;
+        if (!keep && fremovexattr(to, name.c_str()) != 0) return false;
+    }
+    for (const std::string& name : wanted) {
+        if (!AttributeValue(from, name, value)) return false;
+        if (fsetxattr(to, name.c_str(), value.data(), value.size(), 0) == 0) continue;
+        if (!AttributeValue(to, name, existing) || existing != value) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CopyFileRights(FileHandle from, FileHandle to) {
+    const int source = Descriptor(from), target = Descriptor(to);
     struct stat info;
-    if (fstat(Descriptor(from), &info) != 0) return false;
-    // The owner can only be given by a privileged process; the group and
-    // the permission bits still follow when it cannot.
-    if (fchown(Descriptor(to), info.st_uid, info.st_gid) != 0) {
-        const int ignored = fchown(Descriptor(to), static_cast<uid_t>(-1), info.st_gid);
+    if (fstat(source, &info) != 0) return false;
+    // Only a privileged process gives a file away; the group alone may
+    // still be given by a member of it.
+    if (fchown(target, info.st_uid, info.st_gid) != 0) {
+        const int ignored = fchown(target, static_cast<uid_t>(-1), info.st_gid);
         (void)ignored;
     }
-    return fchmod(Descriptor(to), info.st_mode & 07777) == 0;
+    // The access list sets the group bits from its mask: the mode is set
+    // after it, to the old file's, which agrees with the old file's list.
+    if (!CopyAttributes(source, target)) return false;
+    if (fchmod(target, info.st_mode & 07777) != 0) return false;
+    struct stat given;
+    if (fstat(target, &given) != 0) return false;
+    return given.st_uid == info.st_uid && given.st_gid == info.st_gid &&
+           (given.st_mode & 07777) == (info.st_mode & 07777);
+}
+
+bool CountFileNames(FileHandle file, std::uint32_t* names) {
+    struct stat info;
+    if (fstat(Descriptor(file), &info) != 0) return false;
+    *names = static_cast<std::uint32_t>(info.st_nlink);
+    return true;
+}
+
+bool CanRenameOverOpenFile() { return true; }
+
+bool FileNamesIgnoreCase() { return false; }
+
+const char* FolderSeparators() { return "/"; }
+
+bool ListFolder(const char* folder, const char* prefix, std::vector<std::string>& names) {
+    names.clear();
+    DIR* dir = opendir(folder);
+    if (dir == nullptr) return false;
+    const std::size_t length = std::strlen(prefix);
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        if (std::strncmp(name, prefix, length) == 0) names.emplace_back(name);
+    }
+    closedir(dir);
+    return true;
 }
 
 bool ReplaceFileByRename(const char* from, const char* to) {

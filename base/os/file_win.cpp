@@ -1,8 +1,11 @@
 #include "base/os/file.h"
 
 #include <windows.h>
+#include <aclapi.h>
 
 #include <atomic>
+#include <cstring>
+#include <vector>
 
 namespace mvb::os {
 
@@ -31,12 +34,58 @@ std::uint64_t FromFileTime(const FILETIME& time) {
     return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
+// The security of a private new file: a protected access list that lets
+// the process's user alone in.
+class PrivateSecurity {
+public:
+    PrivateSecurity() {
+        HANDLE token = nullptr;
+        if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token) &&
+            !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+            return;
+        DWORD size = 0;
+        GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        user.resize(size);
+        const bool known = size > 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size);
+        CloseHandle(token);
+        if (!known) return;
+        PSID sid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+        acl.resize(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(sid));
+        PACL list = reinterpret_cast<PACL>(acl.data());
+        ready = InitializeAcl(list, static_cast<DWORD>(acl.size()), ACL_REVISION) &&
+                AddAccessAllowedAce(list, ACL_REVISION, FILE_ALL_ACCESS, sid) &&
+                InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+                SetSecurityDescriptorDacl(&descriptor, TRUE, list, FALSE) &&
+                SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+        attributes.nLength = sizeof attributes;
+        attributes.lpSecurityDescriptor = &descriptor;
+        attributes.bInheritHandle = FALSE;
+    }
+    SECURITY_ATTRIBUTES* Get() { return ready ? &attributes : nullptr; }
+
+private:
+    std::vector<unsigned char> user, acl;
+    SECURITY_DESCRIPTOR descriptor{};
+    SECURITY_ATTRIBUTES attributes{};
+    bool ready = false;
+};
+
 }  // namespace
 
 FileHandle OpenFileHandle(const char* path, std::uint32_t access, std::uint32_t sharing,
                           std::uint32_t disposition, std::uint32_t attributes) {
     if (disposition == kTruncateExisting) Changing("truncate");
-    HANDLE handle = CreateFileA(path, access, sharing, nullptr, disposition, attributes, nullptr);
+    SECURITY_ATTRIBUTES* security = nullptr;
+    PrivateSecurity privateSecurity;
+    if ((attributes & kAttributePrivate) && disposition == kCreateNew) {
+        security = privateSecurity.Get();
+        if (security == nullptr) {
+            SetLastError(ERROR_ACCESS_DENIED);  // never a file others may read instead
+            return kInvalidFile;
+        }
+        access |= READ_CONTROL | WRITE_DAC | WRITE_OWNER;  // for CopyFileRights
+    }
+    HANDLE handle = CreateFileA(path, access, sharing, security, disposition, attributes & ~kAttributePrivate, nullptr);
     return reinterpret_cast<FileHandle>(handle);
 }
 
@@ -123,7 +172,68 @@ bool IsFileAtPath(FileHandle file, const char* path) {
 
 std::string FilePathBehindLinks(const char* path) { return path; }
 
-bool CopyFileOwnership(FileHandle, FileHandle) { return true; }
+bool CopyFileRights(FileHandle from, FileHandle to) {
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(ToHandle(from), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                        &owner, nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    bool ok = GetSecurityDescriptorControl(descriptor, &control, &revision) != 0;
+    // A protected list is copied as it is; an inheriting one takes the
+    // inherited entries from the folder again, as the old file did.
+    const SECURITY_INFORMATION which =
+        DACL_SECURITY_INFORMATION |
+        ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    ok = ok && SetSecurityInfo(ToHandle(to), SE_FILE_OBJECT, which, nullptr, nullptr, dacl, nullptr) == ERROR_SUCCESS;
+    if (ok) {
+        PSID given = nullptr;
+        PSECURITY_DESCRIPTOR mine = nullptr;
+        ok = GetSecurityInfo(ToHandle(to), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &given, nullptr, nullptr,
+                             nullptr, &mine) == ERROR_SUCCESS;
+        // Another owner needs a privilege to be given.
+        if (ok && owner != nullptr && (given == nullptr || !EqualSid(owner, given)))
+            ok = SetSecurityInfo(ToHandle(to), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, owner, nullptr, nullptr,
+                                 nullptr) == ERROR_SUCCESS;
+        if (mine != nullptr) LocalFree(mine);
+    }
+    LocalFree(descriptor);
+    return ok;
+}
+
+bool CountFileNames(FileHandle file, std::uint32_t* names) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(ToHandle(file), &info)) return false;
+    *names = info.nNumberOfLinks;
+    return true;
+}
+
+bool CanRenameOverOpenFile() { return false; }
+
+bool FileNamesIgnoreCase() { return true; }
+
+const char* FolderSeparators() { return "\\/"; }
+
+bool ListFolder(const char* folder, const char* prefix, std::vector<std::string>& names) {
+    names.clear();
+    std::string pattern = folder;
+    if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/') pattern += '\\';
+    pattern += prefix;
+    pattern += '*';
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+    do {
+        const char* name = found.cFileName;
+        if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 &&
+            std::strncmp(name, prefix, std::strlen(prefix)) == 0)
+            names.emplace_back(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return true;
+}
 
 bool ReplaceFileByRename(const char* from, const char* to) {
     Changing("rename");

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace mvb_test {
 
 TempFolder::TempFolder() {
@@ -12,6 +18,9 @@ TempFolder::TempFolder() {
     std::string leaf = std::string("mvb_profiling_") + info->test_suite_name() + "_" + info->name();
     for (char& c : leaf)
         if (c == '/') c = '_';
+    // The process number keeps runs of the same test in several builds at
+    // once apart.
+    leaf += "_" + std::to_string(getpid());
     dir = std::filesystem::temp_directory_path() / leaf;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

@@ -14,21 +14,21 @@ namespace mvb_test {
 
 namespace {
 
-std::string WorkerPath() {
+std::string ProgramPath(const std::string& name) {
     std::string self = mvb::os::ProcessFilePath().c_str();
     const auto slash = self.find_last_of("/\\");
     const std::string folder = slash == std::string::npos ? "." : self.substr(0, slash);
 #ifdef _WIN32
-    return folder + "\\store_worker.exe";
+    return folder + "\\" + name + ".exe";
 #else
-    return folder + "/store_worker";
+    return folder + "/" + name;
 #endif
 }
 
 }  // namespace
 
-std::vector<int> RunWorkers(const std::vector<std::vector<std::string>>& arguments) {
-    const std::string program = WorkerPath();
+std::vector<int> RunPrograms(const std::string& name, const std::vector<std::vector<std::string>>& arguments) {
+    const std::string program = ProgramPath(name);
     std::vector<std::intptr_t> running;
     for (const auto& args : arguments) {
         std::vector<std::string> quoted{program};

@@ -1,57 +1,43 @@
-// A writer killed at any point of a write: the process ends at its n-th
-// write, truncate, sync or rename call of the OS layer, for every n until
-// the write completes, and the next reader must find the whole old or the
-// whole new contents. Each writer is a child process (POSIX), so the kill
-// leaves exactly what a crash leaves.
+// A writer killed at any point of a write: the writer (crash_worker, a
+// process of its own) ends at its n-th write, truncate, sync or rename call
+// of the OS layer, for every n until the write completes, and the next
+// reader must find the whole old or the whole new contents. The process
+// ends without unwinding, so the kill leaves exactly what a crash leaves.
+// The completed write then leaves no temporary file of the killed ones.
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "base/os/file.h"
-#include "base/os/profile.h"
-#include "profiling/profiling_ini.h"
+#include "crash_cases.h"
 #include "profiling_fixture.h"
+#include "worker_processes.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-using mvb_test::CrLf;
+using mvb_test::CrashCase;
 using mvb_test::ReadBytes;
 using mvb_test::TempFolder;
 using mvb_test::WriteBytes;
 
 namespace {
 
-int callsLeft = 0;
+namespace fs = std::filesystem;
 
-void KillAtCall(const char*) {
-    if (--callsLeft == 0) _exit(0);
+// The writer's exit status: 0 killed, 1 completed.
+int RunUntilCall(const CrashCase& c, const std::string& path, int n) {
+    return mvb_test::RunPrograms("crash_worker", {{c.name, path, std::to_string(n)}}).front();
 }
 
-// Runs write in a child that dies at its n-th changing call; true once the
-// child completed the write without reaching that call.
-bool RunUntilCall(int n, const std::function<void()>& write) {
-    const pid_t child = fork();
-    if (child == 0) {
-        callsLeft = n;
-        mvb::os::SetFileChangeHook(KillAtCall);
-        write();
-        _exit(1);
+// The names in the folder other than the file and the library's lock
+// companion of it.
+std::vector<std::string> OtherNames(const std::string& folder, const std::string& file) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != file && !(name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0))
+            names.push_back(name);
     }
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, 0), child);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+    return names;
 }
-
-struct CrashCase {
-    const char* name;
-    std::function<void(const std::string& path)> write;
-    std::string before, after;
-};
-
-void PrintTo(const CrashCase& c, std::ostream* out) { *out << c.name; }
 
 class CrashDuringWrite : public ::testing::TestWithParam<CrashCase> {};
 
@@ -62,56 +48,30 @@ TEST_P(CrashDuringWrite, LeavesTheWholeOldOrTheWholeNewFile) {
     int n = 1;
     for (; n < 100; ++n) {
         WriteBytes(path, c.before);
-        const bool completed = RunUntilCall(n, [&] { c.write(path); });
+        const int status = RunUntilCall(c, path, n);
+        ASSERT_TRUE(status == 0 || status == 1) << "the writer failed at call " << n << " (status " << status << ")";
         const std::string now = ReadBytes(path);
-        EXPECT_TRUE(now == c.before || now == c.after) << "killed at call " << n << ":\n" << now;
-        if (completed) {
+        EXPECT_TRUE(now == c.before || now == c.after)
+            << "killed at call " << n << ": " << now.size() << " bytes, neither the old " << c.before.size()
+            << " nor the new " << c.after.size();
+        if (status == 1) {
             EXPECT_EQ(now, c.after);
             break;
         }
     }
     EXPECT_GT(n, 2) << "the write made too few calls to test";
     EXPECT_LT(n, 100) << "the write never completed";
+    EXPECT_EQ(OtherNames(dir.Path(""), "a.ini"), std::vector<std::string>{})
+        << "temporary files of killed writers were left";
 }
 
-const std::string kLong = "long=" + std::string(300, 'o');
-const std::string kGrown = std::string(5000, 'n');
-const std::string kGrownLine = "grown=" + kGrown;
-const std::string kYLine = "y=" + kGrown;
-
-const std::string kBefore = CrLf({"[A]", "x=1", kLong.c_str(), "[B]", "z=3"});
-
-INSTANTIATE_TEST_SUITE_P(
-    Writers, CrashDuringWrite,
-    ::testing::Values(
-        CrashCase{"IniFlushThatGrows",
-                  [](const std::string& path) {
-                      mvb::ProfilingIni ini;
-                      ini.SetFileName(path);
-                      ini.SetTopic("B");
-                      ini.WriteString("grown", kGrown.c_str());
-                      ini.Flush();
-                  },
-                  kBefore, CrLf({"[A]", "x=1", kLong.c_str(), "", "[B]", "z=3",
-                                 kGrownLine.c_str(), ""})},
-        CrashCase{"IniFlushThatShrinks",
-                  [](const std::string& path) {
-                      mvb::ProfilingIni ini;
-                      ini.SetFileName(path);
-                      ini.SetTopic("A");
-                      ini.DeleteValue("long");
-                      ini.Flush();
-                  },
-                  kBefore, CrLf({"[A]", "x=1", "", "[B]", "z=3", ""})},
-        CrashCase{"ProfileWriteThatGrows",
-                  [](const std::string& path) {
-                      mvb::os::ProfileWriteString("A", "y", kGrown.c_str(), path.c_str());
-                  },
-                  kBefore, CrLf({"[A]", "x=1", kLong.c_str(), kYLine.c_str(),
-                                 "[B]", "z=3"})},
-        CrashCase{"ProfileWriteThatShrinks",
-                  [](const std::string& path) { mvb::os::ProfileWriteString("A", "long", nullptr, path.c_str()); },
-                  kBefore, CrLf({"[A]", "x=1", "[B]", "z=3"})}),
-    [](const ::testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Writers, CrashDuringWrite, ::testing::ValuesIn(mvb_test::CrashCases()),
+                         [](const ::testing::TestParamInfo<CrashCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
+
+namespace mvb_test {
+void PrintTo(const CrashCase& c, std::ostream* out) { *out << c.name; }
+}  // namespace mvb_test

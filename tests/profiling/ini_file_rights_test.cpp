@@ -1,0 +1,324 @@
+// A Flush that replaces the file by a new one keeps what an in-place write
+// keeps: the new file is private while it is written and gets the old one's
+// rights just before the rename; a file that a rename would change in
+// another way (other names, rights the writer cannot give) is written in
+// place; temporary files of killed writers go with the next write, and no
+// file of another program does.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/os/file.h"
+#include "profiling_fixture.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
+#else
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#endif
+
+using mvb_test::CrLf;
+using mvb_test::ReadBytes;
+using mvb_test::TempFolder;
+using mvb_test::WriteBytes;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kOriginal = CrLf({"[A]", "x=1", "[B]", "z=3"});
+const std::string kChanged = CrLf({"[A]", "x=1", "y=2", "", "[B]", "z=3", ""});
+
+void WriteY(const std::string& path) {
+    mvb::ProfilingIni ini;
+    ini.SetFileName(path);
+    ini.SetTopic("A");
+    ini.WriteString("y", "2");
+    ini.Flush();
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool IsOwnTemporary(const std::string& name) {
+    return name.size() > 6 && name.compare(0, 2, ".~") == 0 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+}
+
+// The file-change hook has no argument for the test: it reads these.
+std::string watchedFolder;
+std::vector<std::string> seenTemporaries;
+bool failAtWrite = false;
+
+struct HookGuard {
+    explicit HookGuard(mvb::os::FileChangeHook hook) { mvb::os::SetFileChangeHook(hook); }
+    ~HookGuard() {
+        mvb::os::SetFileChangeHook(nullptr);
+        failAtWrite = false;
+        seenTemporaries.clear();
+    }
+};
+
+// The name in the folder other than a.ini and the lock companion.
+std::string TemporaryIn(const std::string& folder) {
+    for (const std::string& name : Names(folder))
+        if (name != "a.ini" && (name.size() < 5 || name.compare(name.size() - 5, 5, ".lock") != 0))
+            return (fs::path(folder) / name).string();
+    return {};
+}
+
+// A writer that fails at its first write leaves its temporary file, as a
+// killed one does; the next write of the same file removes it, and no
+// other file: not a temporary of another file, not a name of another
+// program that merely looks alike.
+TEST(IniFileRights, TheNextWriteRemovesTemporariesOfKilledWritersOfThatFileOnly) {
+    TempFolder dir;
+    const std::string path = dir.Path("a.ini");
+    WriteBytes(path, kOriginal);
+    {
+        HookGuard guard([](const char* call) {
+            if (failAtWrite && std::string(call) == "write") throw std::runtime_error("killed");
+        });
+        failAtWrite = true;
+        EXPECT_ANY_THROW(WriteY(path));
+    }
+    std::vector<std::string> leftovers;
+    for (const std::string& name : Names(dir.Path("")))
+        if (IsOwnTemporary(name)) leftovers.push_back(name);
+    ASSERT_EQ(leftovers.size(), 1u) << "the failed write left no temporary file to remove";
+    const std::string own = leftovers.front();
+    std::vector<std::string> others{
+        "a.ini.~0123456789abcdef",  // an earlier release's temporary of a.ini: removed
+        "a.ini.~0123456789abcde", "a.ini.~0123456789abcdefg", "a.ini.bak",
+        "b.ini.~0123456789abcdef",  ".~0123456789abcdef.0123456789abcdef.tmp",
+        own.substr(0, 18) + ".0123456789abcdef.txt", own.substr(0, 18) + ".lock.tmp"};
+    if (!mvb::os::FileNamesIgnoreCase()) others.push_back("a.ini.~0123456789ABCDEF");  // elsewhere the same name
+    for (const std::string& name : others) WriteBytes(dir.Path(name), "not the store's");
+    WriteBytes(dir.Path(own.substr(0, 18) + ".fedcba9876543210.tmp"), "another killed writer's");
+
+    WriteY(path);
+    EXPECT_EQ(ReadBytes(path), kChanged);
+    std::vector<std::string> expected(others.begin() + 1, others.end());
+    expected.push_back("a.ini");
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> now;
+    for (const std::string& name : Names(dir.Path("")))
+        if (name.size() < 5 || name.compare(name.size() - 5, 5, ".lock") != 0) now.push_back(name);
+    EXPECT_EQ(now, expected);
+}
+
+// A file with a second name is written in place: both names keep showing
+// one file, with the new text.
+TEST(IniFileRights, AFileWithAnotherNameIsWrittenInPlace) {
+    TempFolder dir;
+    const std::string path = dir.Path("a.ini"), other = dir.Path("other.ini");
+    WriteBytes(path, kOriginal);
+    fs::create_hard_link(path, other);
+    WriteY(path);
+    EXPECT_EQ(ReadBytes(path), kChanged);
+    EXPECT_EQ(ReadBytes(other), kChanged);
+#ifndef _WIN32
+    EXPECT_EQ(fs::hard_link_count(path), 2u);  // the Windows build's C library counts no links
+#endif
+}
+
+#ifndef _WIN32
+// The temporary file's name has a fixed length: a file name near the
+// system's limit of 255 bytes is written as any other. (The folder is short:
+// the store takes paths of fewer than 260 characters.)
+TEST(IniFileRights, ALongFileNameIsReplacedByRename) {
+    const fs::path folder = fs::path("/tmp") / ("m" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string path = (folder / (std::string(236, 'n') + ".ini")).string();
+    WriteBytes(path, kOriginal);
+    EXPECT_NO_THROW(WriteY(path));
+    EXPECT_EQ(ReadBytes(path), kChanged);
+    for (const std::string& name : Names(folder.string())) EXPECT_FALSE(IsOwnTemporary(name)) << name;
+    fs::remove_all(folder);
+}
+
+std::string Octal(unsigned mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%03o", mode);
+    return text;
+}
+
+// The temporary file is readable by its owner alone from its creation on,
+// and has the file's own mode by the rename.
+TEST(IniFileRights, TheTemporaryIsPrivateUntilJustBeforeTheRename) {
+    for (const mode_t mode : {mode_t(0600), mode_t(0644), mode_t(0660)}) {
+        TempFolder dir;
+        const std::string path = dir.Path("a.ini");
+        WriteBytes(path, kOriginal);
+        chmod(path.c_str(), mode);
+        watchedFolder = dir.Path("");
+        std::vector<std::string> seen;
+        {
+            HookGuard guard([](const char* call) {
+                const std::string temp = TemporaryIn(watchedFolder);
+                struct stat info;
+                if (!temp.empty() && stat(temp.c_str(), &info) == 0)
+                    seenTemporaries.push_back(std::string(call) + " " + Octal(info.st_mode & 0777));
+            });
+            WriteY(path);
+            seen = seenTemporaries;
+        }
+        EXPECT_EQ(ReadBytes(path), kChanged);
+        ASSERT_FALSE(seen.empty()) << "no temporary file was seen";
+        EXPECT_EQ(seen.front(), "write 600") << "mode " << Octal(mode);
+        EXPECT_EQ(seen.back(), "rename " + Octal(mode)) << "mode " << Octal(mode);
+    }
+}
+
+// A POSIX access list in the form the system keeps it (version 2; tag,
+// permissions, id per entry): the owner rw, user 65534 rw, the group r,
+// mask rw, others nothing.
+std::string AccessList() {
+    struct Entry {
+        std::uint16_t tag, perm;
+        std::uint32_t id;
+    };
+    const Entry entries[] = {{0x01, 6, 0xFFFFFFFFu}, {0x02, 6, 65534}, {0x04, 4, 0xFFFFFFFFu},
+                             {0x10, 6, 0xFFFFFFFFu}, {0x20, 0, 0xFFFFFFFFu}};
+    std::string list(4, '\0');
+    list[0] = 2;
+    list.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    return list;
+}
+
+std::string Attribute(const std::string& path, const char* name) {
+    char value[256];
+    const ssize_t n = getxattr(path.c_str(), name, value, sizeof value);
+    return n < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(n));
+}
+
+TEST(IniFileRights, ExtendedAttributesAndAccessListsStay) {
+    TempFolder dir;
+    const std::string path = dir.Path("a.ini");
+    WriteBytes(path, kOriginal);
+    const std::string list = AccessList();
+    if (setxattr(path.c_str(), "user.origin", "kept", 4, 0) != 0 ||
+        setxattr(path.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) != 0)
+        GTEST_SKIP() << "the file system of the temporary folder keeps no extended attributes";
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    WriteY(path);
+    EXPECT_EQ(ReadBytes(path), kChanged);
+    EXPECT_EQ(Attribute(path, "user.origin"), "kept");
+    EXPECT_EQ(Attribute(path, "system.posix_acl_access"), list);
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+}
+
+// A file owned by another account and shared through its group, written by
+// a member of the group who may not give the file away: written in place,
+// so the owner keeps the file. The writer is a child with the group's
+// account (the tests run as root).
+TEST(IniFileRights, AnOwnerTheWriterCannotGiveKeepsTheFile) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make the accounts' files";
+    TempFolder dir;
+    const std::string path = dir.Path("a.ini");
+    WriteBytes(path, kOriginal);
+    fs::permissions(dir.Path(""), fs::perms::all);
+    ASSERT_EQ(chown(path.c_str(), 1, 65534), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0660), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        const gid_t group = 65534;
+        if (setgroups(1, &group) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(90);
+        try {
+            WriteY(path);
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the group member's write failed";
+    EXPECT_EQ(ReadBytes(path), kChanged);
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, 1u);
+    EXPECT_EQ(after.st_gid, 65534u);
+    EXPECT_EQ(after.st_mode & 07777, 0660u);
+}
+#else
+// The access list of a file as text: the owner and the list, protected or
+// not, with the entries in the order kept.
+std::string Security(const char* path) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoA(path, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+        return "(none)";
+    char* text = nullptr;
+    std::string result = "(none)";
+    if (ConvertSecurityDescriptorToStringSecurityDescriptorA(
+            descriptor, SDDL_REVISION_1, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        result = text;
+        LocalFree(text);
+    }
+    LocalFree(descriptor);
+    return result;
+}
+
+// The accounts other than the owner and the system that an access list
+// (as text) lets in.
+std::string Strangers(const std::string& security) {
+    const std::size_t o = security.find("O:"), d = security.find("D:");
+    if (o == std::string::npos || d == std::string::npos || d < o) return "unreadable: " + security;
+    const std::string owner = security.substr(o + 2, d - o - 2);
+    std::string strangers;
+    for (std::size_t at = security.find('(', d); at != std::string::npos; at = security.find('(', at + 1)) {
+        const std::size_t end = security.find(')', at);
+        const std::string entry = security.substr(at + 1, end - at - 1);
+        const std::string who = entry.substr(entry.find_last_of(';') + 1);
+        if (entry.compare(0, 2, "A;") == 0 && who != owner && who != "SY" && who != "OW") strangers += who + " ";
+    }
+    return strangers;
+}
+
+// The temporary file lets its owner alone in while it is written, and has
+// the file's own access list by the rename.
+TEST(IniFileRights, TheTemporaryIsPrivateUntilJustBeforeTheRename) {
+    TempFolder dir;
+    const std::string path = dir.Path("a.ini");
+    WriteBytes(path, kOriginal);
+    const std::string before = Security(path.c_str());
+    watchedFolder = dir.Path("");
+    std::vector<std::string> seen;
+    {
+        HookGuard guard([](const char* call) {
+            const std::string temp = TemporaryIn(watchedFolder);
+            if (!temp.empty()) seenTemporaries.push_back(std::string(call) + " " + Security(temp.c_str()));
+        });
+        WriteY(path);
+        seen = seenTemporaries;
+    }
+    EXPECT_EQ(ReadBytes(path), kChanged);
+    ASSERT_FALSE(seen.empty()) << "no temporary file was seen";
+    const std::string& first = seen.front();
+    EXPECT_EQ(first.compare(0, 6, "write "), 0) << first;
+    EXPECT_EQ(Strangers(first.substr(6)), "") << first;
+    EXPECT_EQ(seen.back(), "rename " + before);
+    EXPECT_EQ(Security(path.c_str()), before);
+}
+#endif
+
+}  // namespace
