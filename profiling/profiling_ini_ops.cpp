@@ -339,36 +339,50 @@ void ProfilingIni::RestoreSection(TopicIni& t) {
 
 // The inspection copies
 
-void ProfilingIni::RefreshViews() const {
-    if (viewVersion == model.Version()) return;
-    sectionsView.clear();
-    sectionOrderView.clear();
-    valueOrderView.clear();
-    for (std::size_t s = 0; s < model.SectionCount(); ++s) {
-        String name = Copy(model.SectionName(s));
-        ValueMap& values = sectionsView[name];
-        for (std::size_t e = 0; e < model.ValueCount(s); ++e)
-            values[Copy(model.ValueName(s, e))] = Copy(model.Raw(s, e));
-        TextList& order = valueOrderView[name];
-        for (std::size_t i = 0; i < model.OrderSize(s); ++i) order.push_back(Copy(model.OrderName(s, i)));
-        sectionOrderView.push_back(std::move(name));
-    }
-    viewVersion = model.Version();
-}
-
 const ProfilingIni::SectionMap& ProfilingIni::Sections() const {
-    RefreshViews();
+    if (sectionsViewVersion != model.Version()) {
+        sectionsView.clear();
+        sectionsView.reserve(model.SectionCount());
+        for (std::size_t s = 0; s < model.SectionCount(); ++s) {
+            ValueMap& values = sectionsView[Copy(model.SectionName(s))];
+            values.reserve(model.ValueCount(s));
+            for (std::size_t e = 0; e < model.ValueCount(s); ++e)
+                values[Copy(model.ValueName(s, e))] = Copy(model.Raw(s, e));
+        }
+        sectionsViewVersion = model.Version();
+    }
     return sectionsView;
 }
 
 const TextList& ProfilingIni::SectionOrder() const {
-    RefreshViews();
+    if (sectionOrderViewLayout != model.Layout()) {
+        sectionOrderView.clear();
+        sectionOrderView.reserve(model.SectionCount());
+        for (std::size_t s = 0; s < model.SectionCount(); ++s) sectionOrderView.push_back(Copy(model.SectionName(s)));
+        sectionOrderViewLayout = model.Layout();
+    }
     return sectionOrderView;
 }
 
 const ProfilingIni::OrderMap& ProfilingIni::ValueOrder() const {
-    RefreshViews();
+    if (valueOrderViewVersion != model.Version()) {
+        valueOrderView.clear();
+        valueOrderView.reserve(model.SectionCount());
+        for (std::size_t s = 0; s < model.SectionCount(); ++s) {
+            TextList& order = valueOrderView[Copy(model.SectionName(s))];
+            order.reserve(model.OrderSize(s));
+            for (std::size_t i = 0; i < model.OrderSize(s); ++i) order.push_back(Copy(model.OrderName(s, i)));
+        }
+        valueOrderViewVersion = model.Version();
+    }
     return valueOrderView;
+}
+
+std::size_t ProfilingIni::InspectionTexts() const {
+    std::size_t n = sectionOrderView.size();
+    for (const auto& section : sectionsView) n += 1 + 2 * section.second.size();
+    for (const auto& order : valueOrderView) n += 1 + order.second.size();
+    return n;
 }
 
 }  // namespace mvb
