@@ -4,7 +4,9 @@
 //   that ends after destroying the store, beside a fresh process running
 //   inih's parse of the same file (a callback that counts the values).
 //   Wall time and the peak memory of each process; the two run in turn,
-//   A B A B, over the same file from the page cache.
+//   A B A B, over the same file from the page cache. Beside them a third
+//   process loads the file and then asks SectionOrder() (the inspection
+//   list of the section names), to show what the list adds to the Load.
 // - In one process, beside those: Load alone (the store destroyed outside
 //   the timing) and Serialize.
 // - SetTopic + ReadString in one hot section, copying the value out,
@@ -13,8 +15,8 @@
 // Every pair is interleaved in one run; the median and the spread (lowest
 // and highest) of the rounds are printed.
 //
-// Usage: ini_bench [folder for the files]    (the whole table)
-//        ini_bench load FILE | inih FILE      (one child process)
+// Usage: ini_bench [folder for the files]               (the whole table)
+//        ini_bench load FILE | inih FILE | order FILE    (one child process)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -140,6 +142,11 @@ int Child(const char* mode, const char* file) {
         ini->SetFileName(file);
         done = ini->SectionCount() != 0;
         ini.reset();
+    } else if (std::strcmp(mode, "order") == 0) {
+        auto ini = std::make_unique<mvb::ProfilingIni>();
+        ini->SetFileName(file);
+        done = ini->SectionOrder().size() == ini->SectionCount() && ini->SectionCount() != 0;
+        ini.reset();
     }
     std::printf("%ld\n", PeakKiB());
     return done ? 0 : 1;
@@ -156,17 +163,22 @@ void PrintRatio(const char* work, const Spread& s) {
 }
 
 void WholeProcessLoad(const std::string& self, const std::string& path, std::size_t bytes, const char* label) {
-    std::vector<double> oursT, peerT, ratioT, oursM, peerM;
+    std::vector<double> oursT, peerT, ratioT, oursM, peerM, orderT, orderRatioT, orderM;
     RunChild(self, "load", path);  // the file into the page cache, the program too
     RunChild(self, "inih", path);
+    RunChild(self, "order", path);
     for (int r = 0; r < ProcessRounds; ++r) {
         ProcessRun ours = RunChild(self, "load", path);
         ProcessRun peer = RunChild(self, "inih", path);
+        ProcessRun order = RunChild(self, "order", path);
         oursT.push_back(ours.seconds);
         peerT.push_back(peer.seconds);
         ratioT.push_back(ours.seconds / peer.seconds);
         oursM.push_back(ours.peakBytes / bytes);
         peerM.push_back(peer.peakBytes / bytes);
+        orderT.push_back(order.seconds);
+        orderRatioT.push_back(order.seconds / ours.seconds);
+        orderM.push_back(order.peakBytes / bytes);
     }
     std::string work = std::string("Load, fresh process, ") + label;
     PrintRow(work.c_str(), "ProfilingIni (SetFileName)", Of(oursT), "ms", 1e3);
@@ -175,6 +187,11 @@ void WholeProcessLoad(const std::string& self, const std::string& path, std::siz
     std::string memory = std::string("peak memory, ") + label;
     PrintRow(memory.c_str(), "ProfilingIni", Of(oursM), "bytes per file byte", 1);
     PrintRow(memory.c_str(), "inih ini_parse", Of(peerM), "bytes per file byte", 1);
+    std::string order = std::string("Load + SectionOrder, ") + label;
+    PrintRow(order.c_str(), "ProfilingIni", Of(orderT), "ms", 1e3);
+    std::printf("| %-34s | %-28s | %9.2f | %9.2f .. %-9.2f | ratio |\n", order.c_str(), "with list / Load alone",
+                Of(orderRatioT).median, Of(orderRatioT).low, Of(orderRatioT).high);
+    PrintRow(memory.c_str(), "ProfilingIni + SectionOrder", Of(orderM), "bytes per file byte", 1);
 }
 
 void InProcess(const std::string& path, std::size_t bytes) {

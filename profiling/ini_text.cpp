@@ -11,11 +11,6 @@ std::string_view TrimBlanksTabs(std::string_view text) {
     return text.substr(b, e - b + 1);
 }
 
-std::string_view TrimEndBlanks(std::string_view text) {
-    std::size_t e = text.find_last_not_of(' ');
-    return e == std::string_view::npos ? std::string_view() : text.substr(0, e + 1);
-}
-
 std::string_view StoredValue(std::string_view raw) {
     if (raw.size() < 2) return std::string_view();
     std::size_t b = raw.find_first_not_of(' ', 1);

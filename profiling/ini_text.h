@@ -9,9 +9,11 @@ namespace mvb {
 
 // The part of a text without blanks and tabs at both ends.
 std::string_view TrimBlanksTabs(std::string_view text);
-// The part of a text without blanks at its end (the form in which value
-// names are looked up).
-std::string_view TrimEndBlanks(std::string_view text);
+// The form in which the INI back-ends store and look up a value name, the
+// same for every call that takes one (reads, writes, ValueExists,
+// DeleteValue, of the store and of its topic handles): without blanks and
+// tabs at either end.
+inline std::string_view ValueKey(std::string_view name) { return TrimBlanksTabs(name); }
 // The value of a stored text: without its first character (the "=") and
 // the blanks after it; empty when nothing else remains.
 std::string_view StoredValue(std::string_view raw);

@@ -105,15 +105,19 @@ public:
     Topic* OpenRootTopic(const String& name) override;
     Topic* OpenTopic(const String& name) override;
 
-    // The model, for inspection: copies of its texts, made when one of these
-    // is called after the model changed (the model itself keeps its texts in
-    // an IniModel). A reference stays valid until the next call after a
-    // change.
+    // The model, for inspection: copies of its texts (the model itself keeps
+    // them in an IniModel). Each list is made alone, on the first call after
+    // a change of what it shows, from the model's tables; a reference stays
+    // valid until the next call of the same function after such a change.
     const SectionMap& Sections() const;
     const TextList& SectionOrder() const;
     const OrderMap& ValueOrder() const;
     std::size_t SectionCount() const { return model.SectionCount(); }
     bool Modified() const { return modified; }
+    // The texts the inspection copies hold (section names, value names, raw
+    // texts and order lines, each one text): what they cost beside the
+    // model. For tests.
+    std::size_t InspectionTexts() const;
 
 protected:
     // DecodeText for ImportText: running out of memory is exception 1014.
@@ -151,7 +155,6 @@ private:
     void Parse(String text);
     // The section of the current topic, or IniModel::None.
     std::size_t TopicSection() const;
-    void RefreshViews() const;
     void SubTopicsOf(const String& parent, TextList& out) const;
     TopicIni* CreateTopic(const String& name);
     // Points every topic handle at the current entry of its section, or at
@@ -163,11 +166,15 @@ private:
     // The section of topic as of the model's layout topicLayout.
     mutable std::size_t topicSection = IniModel::None;
     mutable std::uint64_t topicLayout = static_cast<std::uint64_t>(-1);
-    // The inspection copies, as of the model's version viewVersion.
+    // The inspection copies, each as of the model's state it was made from:
+    // the section names as of a layout (they change only when sections are
+    // added or removed), the other two as of a version.
     mutable SectionMap sectionsView;
     mutable TextList sectionOrderView;
     mutable OrderMap valueOrderView;
-    mutable std::uint64_t viewVersion = static_cast<std::uint64_t>(-1);
+    mutable std::uint64_t sectionsViewVersion = static_cast<std::uint64_t>(-1);
+    mutable std::uint64_t sectionOrderViewLayout = static_cast<std::uint64_t>(-1);
+    mutable std::uint64_t valueOrderViewVersion = static_cast<std::uint64_t>(-1);
 };
 
 }  // namespace mvb

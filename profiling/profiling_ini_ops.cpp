@@ -74,7 +74,7 @@ void ProfilingIni::ReadString(const String& name, String& out) {
     if (!topicRegistered) return;
     std::size_t section = TopicSection();
     if (section == IniModel::None) return;
-    std::size_t entry = model.FindValue(section, TrimBlanksTabs(name));
+    std::size_t entry = model.FindValue(section, ValueKey(name));
     if (entry != IniModel::None) AssignStoredValue(model.Raw(section, entry), out);
 }
 
@@ -86,7 +86,7 @@ void ProfilingIni::StoreRaw(const String& name, const String& raw) {
     if (created) section = model.AddSection(topic);
     topicRegistered = true;
     modified = true;
-    model.SetValue(section, TrimBlanksTabs(name), raw);
+    model.SetValue(section, ValueKey(name), raw);
     if (created) RebindTopics();
 }
 
@@ -95,7 +95,7 @@ void ProfilingIni::WriteString(const String& name, const String& value) {
     CheckSectionName(topic, IniFormat::Store);
     CheckValueName(name, IniFormat::Store, value.empty());
     CheckValue(name, value, IniFormat::Store);
-    StoreRaw(name, StoredText(TrimBlanksTabs(name), value));
+    StoreRaw(name, StoredText(ValueKey(name), value));
 }
 
 void ProfilingIni::CheckTopicLines(const TextList& names, const TextList& values) {
@@ -114,11 +114,11 @@ void ProfilingIni::CheckTopicLines(const TextList& names, const TextList& values
 bool ProfilingIni::ValueExists(const String& name) {
     EnsureTopic();
     std::size_t section = TopicSection();
-    return section != IniModel::None && model.FindValue(section, TrimEndBlanks(name)) != IniModel::None;
+    return section != IniModel::None && model.FindValue(section, ValueKey(name)) != IniModel::None;
 }
 
 void ProfilingIni::DeleteValue(const String& name) {
-    String key = Copy(TrimBlanksTabs(name));
+    String key = Copy(ValueKey(name));
     if (!ValueExists(key)) return;
     // Every line of the name goes: one left behind would bring the name
     // back at the next Load.
@@ -196,7 +196,7 @@ void ProfilingIni::WriteTopicLines(const TextList& lines) {
     CheckTopicLines(names, values);
     modified = true;
     for (std::size_t i = 0; i < names.size(); ++i)
-        StoreRaw(names[i], StoredText(TrimBlanksTabs(names[i]), values[i]));
+        StoreRaw(names[i], StoredText(ValueKey(names[i]), values[i]));
 }
 
 void ProfilingIni::WriteTopicText(const String& text, char separator) {
@@ -221,7 +221,7 @@ void ProfilingIni::WriteTopicText(const String& text, char separator) {
     SetTopic(remembered);
     modified = true;
     for (std::size_t n = 0; n < names.size(); ++n)
-        StoreRaw(names[n], values[n].empty() ? String() : StoredText(TrimBlanksTabs(names[n]), values[n]));
+        StoreRaw(names[n], values[n].empty() ? String() : StoredText(ValueKey(names[n]), values[n]));
 }
 
 void ProfilingIni::ReadTopicLines(TextList& out) {
@@ -339,36 +339,50 @@ void ProfilingIni::RestoreSection(TopicIni& t) {
 
 // The inspection copies
 
-void ProfilingIni::RefreshViews() const {
-    if (viewVersion == model.Version()) return;
-    sectionsView.clear();
-    sectionOrderView.clear();
-    valueOrderView.clear();
-    for (std::size_t s = 0; s < model.SectionCount(); ++s) {
-        String name = Copy(model.SectionName(s));
-        ValueMap& values = sectionsView[name];
-        for (std::size_t e = 0; e < model.ValueCount(s); ++e)
-            values[Copy(model.ValueName(s, e))] = Copy(model.Raw(s, e));
-        TextList& order = valueOrderView[name];
-        for (std::size_t i = 0; i < model.OrderSize(s); ++i) order.push_back(Copy(model.OrderName(s, i)));
-        sectionOrderView.push_back(std::move(name));
-    }
-    viewVersion = model.Version();
-}
-
 const ProfilingIni::SectionMap& ProfilingIni::Sections() const {
-    RefreshViews();
+    if (sectionsViewVersion != model.Version()) {
+        sectionsView.clear();
+        sectionsView.reserve(model.SectionCount());
+        for (std::size_t s = 0; s < model.SectionCount(); ++s) {
+            ValueMap& values = sectionsView[Copy(model.SectionName(s))];
+            values.reserve(model.ValueCount(s));
+            for (std::size_t e = 0; e < model.ValueCount(s); ++e)
+                values[Copy(model.ValueName(s, e))] = Copy(model.Raw(s, e));
+        }
+        sectionsViewVersion = model.Version();
+    }
     return sectionsView;
 }
 
 const TextList& ProfilingIni::SectionOrder() const {
-    RefreshViews();
+    if (sectionOrderViewLayout != model.Layout()) {
+        sectionOrderView.clear();
+        sectionOrderView.reserve(model.SectionCount());
+        for (std::size_t s = 0; s < model.SectionCount(); ++s) sectionOrderView.push_back(Copy(model.SectionName(s)));
+        sectionOrderViewLayout = model.Layout();
+    }
     return sectionOrderView;
 }
 
 const ProfilingIni::OrderMap& ProfilingIni::ValueOrder() const {
-    RefreshViews();
+    if (valueOrderViewVersion != model.Version()) {
+        valueOrderView.clear();
+        valueOrderView.reserve(model.SectionCount());
+        for (std::size_t s = 0; s < model.SectionCount(); ++s) {
+            TextList& order = valueOrderView[Copy(model.SectionName(s))];
+            order.reserve(model.OrderSize(s));
+            for (std::size_t i = 0; i < model.OrderSize(s); ++i) order.push_back(Copy(model.OrderName(s, i)));
+        }
+        valueOrderViewVersion = model.Version();
+    }
     return valueOrderView;
+}
+
+std::size_t ProfilingIni::InspectionTexts() const {
+    std::size_t n = sectionOrderView.size();
+    for (const auto& section : sectionsView) n += 1 + 2 * section.second.size();
+    for (const auto& order : valueOrderView) n += 1 + order.second.size();
+    return n;
 }
 
 }  // namespace mvb

@@ -15,6 +15,14 @@ constexpr std::uint32_t kValueBuffer = 512;
 
 [[noreturn]] void ThrowNotImplemented() { throw Exception(42, "Not implemented"); }
 
+// The name every call passes to the platform: the platform's reads trim
+// names, but its deletions take them as given, so the back-end trims them
+// itself, as the other INI back-ends do.
+String Key(const String& name) {
+    std::string_view key = ValueKey(name);
+    return String(key.data(), key.size());
+}
+
 }  // namespace
 
 void ProfilingWinIni::SplitList(const char* list, TextList& out) {
@@ -29,7 +37,7 @@ bool ProfilingWinIni::Flush() {
 void ProfilingWinIni::ReadString(const String& name, String& out) {
     char buffer[kValueBuffer];
     const std::uint32_t length =
-        os::ProfileGetString(topic.c_str(), name.c_str(), "", buffer, kValueBuffer, fileName.c_str());
+        os::ProfileGetString(topic.c_str(), Key(name).c_str(), "", buffer, kValueBuffer, fileName.c_str());
     out.assign(buffer, length);
 }
 
@@ -37,7 +45,7 @@ void ProfilingWinIni::WriteString(const String& name, const String& value) {
     CheckSectionName(topic, IniFormat::PrivateProfile);
     CheckValueName(name, IniFormat::PrivateProfile, value.empty());
     CheckValue(name, value, IniFormat::PrivateProfile);
-    os::ProfileWriteString(topic.c_str(), name.c_str(), value.c_str(), fileName.c_str());
+    os::ProfileWriteString(topic.c_str(), Key(name).c_str(), value.c_str(), fileName.c_str());
 }
 
 std::vector<char> ProfilingWinIni::ReadList(std::size_t first, const ListCall& call) {
@@ -102,7 +110,7 @@ void ProfilingWinIni::WriteTopicLines(const TextList& lines) {
 }
 
 std::uint32_t ProfilingWinIni::ReadUInt(const String& name) {
-    return os::ProfileGetInt(topic.c_str(), name.c_str(), 0, fileName.c_str());
+    return os::ProfileGetInt(topic.c_str(), Key(name).c_str(), 0, fileName.c_str());
 }
 
 std::uint64_t ProfilingWinIni::ReadUInt64(const String& name) { return ReadUInt(name); }
@@ -143,10 +151,11 @@ bool ProfilingWinIni::IsWritable() { return true; }
 
 bool ProfilingWinIni::ValueExists(const String& name) {
     char buffer[kValueBuffer];
-    if (os::ProfileGetString(topic.c_str(), name.c_str(), "", buffer, kValueBuffer, fileName.c_str()) != 0)
+    const String key = Key(name);
+    if (os::ProfileGetString(topic.c_str(), key.c_str(), "", buffer, kValueBuffer, fileName.c_str()) != 0)
         return true;
     // An empty value gives 0 characters; a missing one the default.
-    return os::ProfileGetString(topic.c_str(), name.c_str(), "*", buffer, kValueBuffer, fileName.c_str()) == 0;
+    return os::ProfileGetString(topic.c_str(), key.c_str(), "*", buffer, kValueBuffer, fileName.c_str()) == 0;
 }
 
 bool ProfilingWinIni::TopicExists() {
@@ -190,7 +199,7 @@ void ProfilingWinIni::DeleteTopic() {
 }
 
 void ProfilingWinIni::DeleteValue(const String& name) {
-    if (!os::ProfileWriteString(topic.c_str(), name.c_str(), nullptr, fileName.c_str())) throw Exception(5);
+    if (!os::ProfileWriteString(topic.c_str(), Key(name).c_str(), nullptr, fileName.c_str())) throw Exception(5);
 }
 
 String ProfilingWinIni::CurrentTopic() { return topic; }

@@ -11,7 +11,7 @@ TopicIni::TopicIni(TopicCipher* cipher, ProfilingIni* owner, std::size_t section
 void TopicIni::ReadString(const String& valueName, String& text) {
     if (section == IniModel::None) return;
     const IniModel& model = owner->model;
-    std::size_t entry = model.FindValue(section, TrimBlanksTabs(valueName));
+    std::size_t entry = model.FindValue(section, ValueKey(valueName));
     if (entry != IniModel::None && HasStoredValue(model.Raw(section, entry)))
         AssignStoredValue(model.Raw(section, entry), text);
 }
@@ -22,7 +22,7 @@ void TopicIni::WriteString(const String& valueName, const String& value) {
     CheckValueName(valueName, IniFormat::Store, true);
     CheckValue(valueName, value, IniFormat::Store);
     if (section == IniModel::None) owner->RestoreSection(*this);
-    owner->model.SetValue(section, TrimBlanksTabs(valueName), "=" + value);
+    owner->model.SetValue(section, ValueKey(valueName), "=" + value);
     owner->modified = true;
 }
 
@@ -47,15 +47,13 @@ void TopicIni::ReadUIntArray(const String& valueName, std::vector<std::uint32_t>
 }
 
 void TopicIni::DeleteValue(const String& valueName) {
-    std::string_view key = TrimBlanksTabs(valueName);
-    if (section == IniModel::None || owner->model.FindValue(section, TrimEndBlanks(key)) == IniModel::None)
-        return;
-    owner->model.ClearValue(section, key);
+    if (!ValueExists(valueName)) return;
+    owner->model.ClearValue(section, ValueKey(valueName));
     owner->modified = true;
 }
 
 bool TopicIni::ValueExists(const String& valueName) {
-    return section != IniModel::None && owner->model.FindValue(section, TrimEndBlanks(valueName)) != IniModel::None;
+    return section != IniModel::None && owner->model.FindValue(section, ValueKey(valueName)) != IniModel::None;
 }
 
 void TopicIni::EnumValues(TextList& out) {

@@ -99,6 +99,51 @@ TEST(IniFormat, LoadReservesNothingForBracketsInsideValues) {
     EXPECT_LT(f.ini.ValueOrder().bucket_count(), 1000u);
 }
 
+// The inspection lists copy the model's texts: each copies only its own,
+// once per change of what it shows.
+TEST(IniInspection, EachListCopiesOnlyItsOwnTexts) {
+    const std::size_t sections = 50, values = 4;
+    String text;
+    for (std::size_t s = 0; s < sections; ++s) {
+        text += "[S" + std::to_string(s) + "]\n";
+        for (std::size_t v = 0; v < values; ++v) text += "k" + std::to_string(v) + "=" + std::to_string(s) + "\n";
+    }
+    LoadedIni f(text);
+    EXPECT_EQ(f.ini.InspectionTexts(), 0u);
+
+    // Section names only; a value written into a section leaves them as
+    // they are.
+    EXPECT_EQ(f.ini.SectionOrder().size(), sections);
+    EXPECT_EQ(f.ini.SectionOrder()[7], "S7");
+    EXPECT_EQ(f.ini.InspectionTexts(), sections);
+    f.ini.SetTopic("S7");
+    f.ini.WriteString("k0", "new");
+    EXPECT_EQ(f.ini.SectionOrder().size(), sections);
+    EXPECT_EQ(f.ini.InspectionTexts(), sections);
+
+    // The value order: a name and its lines per section.
+    const std::size_t orderTexts = sections * (1 + values);
+    EXPECT_EQ(f.ini.ValueOrder().at("S7"), (TextList{"k0", "k1", "k2", "k3"}));
+    EXPECT_EQ(f.ini.InspectionTexts(), sections + orderTexts);
+
+    // The sections: a name and a name and raw text per value.
+    EXPECT_EQ(Raw(f.ini, "S7", "k0"), "=new");
+    EXPECT_EQ(f.ini.InspectionTexts(), sections + orderTexts + sections * (1 + 2 * values));
+
+    // Each list follows the changes it shows.
+    f.ini.WriteString("added", "1");
+    f.ini.SetTopic("New");
+    f.ini.WriteString("n", "1");
+    EXPECT_EQ(f.ini.SectionOrder().back(), "New");
+    EXPECT_EQ(f.ini.SectionOrder().size(), sections + 1);
+    EXPECT_EQ(Order(f.ini, "S7"), (TextList{"k0", "k1", "k2", "k3", "added"}));
+    EXPECT_EQ(Raw(f.ini, "New", "n"), "=1");
+    f.ini.DeleteTopic();
+    EXPECT_EQ(f.ini.SectionOrder().size(), sections);
+    EXPECT_EQ(Raw(f.ini, "New", "n"), "<no section>");
+    EXPECT_EQ(f.ini.ValueOrder().count("New"), 0u);
+}
+
 // A back-end whose file cannot be read into memory.
 struct OutOfMemoryIni : mvb::ProfilingIni {
     bool ReadFileText(String&) override { throw std::bad_alloc(); }

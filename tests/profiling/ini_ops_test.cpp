@@ -125,11 +125,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniReadString,
                                            ReadCase{"k", ""}, ReadCase{"k=a=b", "a=b"},
                                            ReadCase{"j=1", ""}));
 
-TEST(IniValues, NamesAreTrimmedOnWriteAndLookedUpWithoutTrailingBlanks) {
+TEST(IniValues, EveryCallTrimsBlanksAndTabsFromBothEndsOfNames) {
+    mvb_test::ExpectNamesFoundByEverySpelling([] {
+        auto ini = std::make_shared<mvb::ProfilingIniMemBuff>();
+        ini->SetTopic("T");
+        return std::make_unique<mvb_test::NamedValuesOf<mvb::ProfilingImpl>>(ini, *ini);
+    });
     mvb::ProfilingIniMemBuff ini;
     ini.WriteString(" k\t", "v");
     EXPECT_TRUE(ini.ValueExists("k  "));
-    EXPECT_FALSE(ini.ValueExists(" k"));
+    EXPECT_TRUE(ini.ValueExists(" k"));
     EXPECT_EQ(Read(ini, " k "), "v");
     ini.WriteString("k", "w");  // replaces, no second line
     ini.WriteString(";note", "");

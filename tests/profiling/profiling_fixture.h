@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "base/exception.h"
@@ -64,6 +66,49 @@ std::int64_t ThrownCode(F f) {
     }
     return -1;
 }
+
+// The calls that take a value name, over a back-end or a topic handle, in
+// one current topic.
+struct NamedValues {
+    virtual ~NamedValues() = default;
+    virtual void Write(const String& name, const String& value) = 0;
+    // Empty for a missing value.
+    virtual String Read(const String& name) = 0;
+    virtual std::uint32_t ReadUInt(const String& name) = 0;
+    virtual bool Exists(const String& name) = 0;
+    virtual void Delete(const String& name) = 0;
+    virtual mvb::TextList Names() = 0;  // EnumValues
+};
+
+// NamedValues over a back-end (mvb::ProfilingImpl) or a topic handle
+// (mvb::Topic); owner keeps alive what the calls belong to.
+template <class Calls>
+struct NamedValuesOf : NamedValues {
+    NamedValuesOf(std::shared_ptr<void> owner, Calls& calls) : owner(std::move(owner)), calls(calls) {}
+    void Write(const String& name, const String& value) override { calls.WriteString(name, value); }
+    String Read(const String& name) override {
+        String out;
+        calls.ReadString(name, out);
+        return out;
+    }
+    std::uint32_t ReadUInt(const String& name) override { return calls.ReadUInt(name); }
+    bool Exists(const String& name) override { return calls.ValueExists(name); }
+    void Delete(const String& name) override { calls.DeleteValue(name); }
+    mvb::TextList Names() override {
+        mvb::TextList out;
+        calls.EnumValues(out);
+        return out;
+    }
+    std::shared_ptr<void> owner;
+    Calls& calls;
+};
+
+// Checks every call of fresh() with each spelling of a name that differs
+// from the stored one only by blanks and tabs at its ends (leading blank,
+// leading tab, trailing blank, trailing tab, both): each call takes it for
+// the stored name, and a name with an inner blank or another name is not
+// taken for it. fresh() gives an empty topic.
+void ExpectNamesFoundByEverySpelling(const std::function<std::unique_ptr<NamedValues>()>& fresh);
 
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);

@@ -76,6 +76,26 @@ TEST(TopicIni, DeleteValueLeavesAnEmptyNameThatIsNotWritten) {
     EXPECT_EQ(f.Written(), CrLf({"[A]", "a=1", "b=3", ""}));
 }
 
+TEST(TopicIni, EveryCallTrimsBlanksAndTabsFromBothEndsOfNames) {
+    mvb_test::ExpectNamesFoundByEverySpelling([] {
+        auto ini = std::make_shared<mvb::ProfilingIniMemBuff>();
+        mvb::Topic* t = ini->OpenRootTopic("T");
+        return std::make_unique<mvb_test::NamedValuesOf<mvb::Topic>>(ini, *t);
+    });
+    // The shared topic operations ask ValueExists first: a name with blanks
+    // around it finds the stored value too, so Exchange does not overwrite
+    // it and a list is read whole.
+    LoadedIni f("[A]\nv=stored\nitem1=a\nitem2=b\n");
+    mvb::Topic* t = f.ini.OpenRootTopic("A");
+    String value = "default";
+    t->Exchange("\tv ", value);
+    EXPECT_EQ(value, "stored");
+    TextList items;
+    t->ReadStringArray(" item", items);
+    EXPECT_EQ(items, (TextList{"a", "b"}));
+    EXPECT_EQ(f.Written(), CrLf({"[A]", "v=stored", "item1=a", "item2=b", ""}));
+}
+
 TEST(TopicIni, SubTopicOperationsLeaveTheOwnerAtGeneral) {
     LoadedIni f("[A]\na=1\n[A\\B]\nb=1\n[A\\B\\C]\nc=1\n");
     mvb::Topic* a = f.ini.OpenRootTopic("A");

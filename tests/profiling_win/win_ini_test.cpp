@@ -68,6 +68,16 @@ TEST_F(WinIni, ValueExistsTellsAnEmptyValueFromAMissingOne) {
     EXPECT_FALSE(ini.ValueExists("bare"));  // a line without "=" has no value
 }
 
+TEST_F(WinIni, EveryCallTrimsBlanksAndTabsFromBothEndsOfNames) {
+    int round = 0;
+    mvb_test::ExpectNamesFoundByEverySpelling([&] {
+        auto ini = std::make_shared<mvb::ProfilingWinIni>();
+        ini->SetFileName(folder.Path("names" + std::to_string(++round) + ".ini"));
+        ini->SetTopic("T");
+        return std::make_unique<mvb_test::NamedValuesOf<mvb::ProfilingImpl>>(ini, *ini);
+    });
+}
+
 TEST_F(WinIni, SubTopicsAreSectionsWithASlashAndLeavingKeepsThem) {
     ini.SetFileName(path);
     ini.SetTopic("A");
