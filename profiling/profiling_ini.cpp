@@ -10,6 +10,9 @@
 
 #include "base/file.h"
 #include "base/file_text.h"
+#include "base/os/file.h"
+#include "base/os/system.h"
+#include "base/path.h"
 #include "base/utf8.h"
 #include "profiling/store_failures.h"
 #include "profiling/topic_ini.h"
@@ -19,6 +22,13 @@ namespace mvb {
 namespace {
 
 const std::size_t MaxFileBytes = 1073741824;  // 1 GiB
+
+// How often a Load tries again when a missing file appears and goes again
+// between its read and its making the file.
+const int MissingFileTries = 8;
+
+constexpr std::uint32_t kErrorFileExists = 80;
+constexpr std::uint32_t kErrorAlreadyExists = 183;
 
 }  // namespace
 
@@ -146,25 +156,21 @@ bool ProfilingIni::ReadFileText(String& out) {
     out.clear();
     if (fileName.empty()) return false;
     String bytes;
-    bool exists = false;
-    try {
-        exists = ReadWholeFile(fileName, bytes, MaxFileBytes);
-    } catch (const FileException& e) {
-        unreadFile = std::make_shared<FileException>(e);
-        modified = false;
-        RebindTopics();
-        throw;
-    }
-    unreadFile.reset();
-    if (!exists) {
+    for (int attempt = 1;; ++attempt) {
+        bool exists = false;
         try {
-            File file;
-            file.SetName(fileName.c_str());
-            file.Create(FileRead | FileWrite);
-        } catch (const Exception&) {
-            // no folder to make it in: the first Flush reports that
+            exists = ReadWholeFile(fileName, bytes, MaxFileBytes);
+        } catch (const FileException& e) {
+            unreadFile = std::make_shared<FileException>(e);
+            modified = false;
+            RebindTopics();
+            throw;
         }
-        return false;
+        unreadFile.reset();
+        if (exists) break;
+        // Another writer may make the file between that read and this:
+        // then it is read, not made empty.
+        if (attempt == MissingFileTries || CreateMissingFile()) return false;
     }
     if (bytes.empty()) return false;
     const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -174,6 +180,23 @@ bool ProfilingIni::ReadFileText(String& out) {
     else
         out = std::move(bytes);  // ANSI text, taken unchanged
     return true;
+}
+
+// Made with create-new, which fails on a file that exists: making it with
+// truncation would cut a file another writer made meanwhile to nothing.
+bool ProfilingIni::CreateMissingFile() {
+    const String full = FullPath(fileName);
+    const os::FileHandle handle =
+        os::OpenFileHandle(full.c_str(), os::kGenericRead | os::kGenericWrite,
+                           os::kShareRead | os::kShareWrite | os::kShareDelete, os::kCreateNew, 0);
+    if (handle != os::kInvalidFile) {
+        os::CloseFileHandle(handle);
+        return true;
+    }
+    // No folder to make it in (the first Flush reports that), no access: an
+    // empty store.
+    const std::uint32_t error = os::LastError();
+    return error != kErrorFileExists && error != kErrorAlreadyExists;
 }
 
 bool ProfilingIni::WriteFileText(const String& text) {

@@ -126,6 +126,10 @@ protected:
     // Ensures a topic and refuses (before anything is stored) lines of a
     // whole topic that would not be read back as lines of it.
     void CheckTopicLines(const TextList& names, const TextList& values);
+    // Makes the file that ReadFileText found missing, empty, and never
+    // touches a file of that name that appeared since: false when there is
+    // one by now (ReadFileText then reads it).
+    virtual bool CreateMissingFile();
 
     bool modified;
     // Whether the topic had a section when it was selected.
