@@ -57,6 +57,8 @@ public:
     // Throws as ReadWholeFile does for a file over maxBytes or a read error.
     String Read(std::size_t maxBytes);
     void Replace(const String& text);
+    // Whether the constructor made the file (there was none).
+    bool Created() const { return created; }
 
 private:
     void ReplaceInPlace(const String& text);

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <new>
+#include <string_view>
 
 #include "base/exception.h"
 
@@ -73,6 +75,7 @@ ProfilingIni::~ProfilingIni() = default;
 void ProfilingIni::Load() {
     fileEncoding = FileEncoding::Ansi;
     model.Clear();
+    changes.Clear();
     try {
         String text;
         if (ReadFileText(text)) Parse(std::move(text));
@@ -147,6 +150,16 @@ String ProfilingIni::DecodeText(const void* data, std::size_t count) {
     return AnsiFromUtf16Le(reinterpret_cast<const unsigned char*>(swapped.data()), units);
 }
 
+ProfilingIni::FileStamp ProfilingIni::StampOf(const String& bytes) {
+    return FileStamp{bytes.size(), std::hash<std::string_view>()(std::string_view(bytes.data(), bytes.size()))};
+}
+
+String ProfilingIni::FileText(String bytes, FileEncoding& encoding) {
+    encoding = EncodingOf(bytes.data(), bytes.size());
+    if (encoding == FileEncoding::Ansi) return bytes;  // ANSI text, taken unchanged
+    return DecodeText(bytes.data(), bytes.size());
+}
+
 // A missing file is made empty (a missing folder gives an empty store too);
 // an existing file that cannot be read throws its error, and the store then
 // refuses to write over the file until a later Load succeeds. Load calls
@@ -167,18 +180,14 @@ bool ProfilingIni::ReadFileText(String& out) {
             throw;
         }
         unreadFile.reset();
+        readStamp = StampOf(bytes);
         if (exists) break;
         // Another writer may make the file between that read and this:
         // then it is read, not made empty.
         if (attempt == MissingFileTries || CreateMissingFile()) return false;
     }
     if (bytes.empty()) return false;
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    fileEncoding = EncodingOf(b, bytes.size());
-    if (IsEncoded(b, bytes.size()))
-        out = DecodeText(b, bytes.size());
-    else
-        out = std::move(bytes);  // ANSI text, taken unchanged
+    out = FileText(std::move(bytes), fileEncoding);
     return true;
 }
 
@@ -212,12 +221,50 @@ bool ProfilingIni::Flush() {
         // The file holds what this store could not read: writing the model
         // over it would lose it.
         if (unreadFile) throw FileException(*unreadFile);
-        // modified stays set until the file is written: a failed write keeps
-        // the changes for the next Flush.
-        WriteFileText(Serialize());
+        // modified and the changes stay until the file is written: a failed
+        // write keeps them for the next Flush.
+        WriteModel();
         modified = false;
+        changes.Clear();
     }
     return true;
+}
+
+// One lock for the read, the merge and the write: no other writer of this
+// library changes the file in between.
+void ProfilingIni::WriteModel() {
+    if (fileName.empty()) {
+        WriteFileText(Serialize());
+        return;
+    }
+    FileUpdate update(fileName);
+    String bytes = update.Read(MaxFileBytes);
+    String written;
+    // A file that is gone was not changed by a writer (they replace files,
+    // they never remove them): the whole model is written again.
+    if (update.Created() || StampOf(bytes) == readStamp) {
+        written = EncodeText(Serialize(), fileEncoding);
+        update.Replace(written);
+    } else {
+        FileEncoding encoding = FileEncoding::Ansi;
+        IniModel merged;
+        try {
+            merged.Parse(FileText(std::move(bytes), encoding));
+            changes.ApplyTo(merged, model);
+            written = EncodeText(merged.Serialize(), encoding);
+        } catch (const std::bad_alloc&) {
+            throw Exception(1014);
+        }
+        update.Replace(written);
+        model = std::move(merged);
+        fileEncoding = encoding;
+        // The model's counters started again: nothing cached from the old
+        // one may be taken as current.
+        topicLayout = static_cast<std::uint64_t>(-1);
+        viewVersion = static_cast<std::uint64_t>(-1);
+        RebindTopics();
+    }
+    readStamp = StampOf(written);
 }
 
 void ProfilingIni::SetFileName(const String& path) {

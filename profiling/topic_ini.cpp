@@ -23,6 +23,7 @@ void TopicIni::WriteString(const String& valueName, const String& value) {
     CheckValue(valueName, value, IniFormat::Store);
     if (section == IniModel::None) owner->RestoreSection(*this);
     owner->model.SetValue(section, TrimBlanksTabs(valueName), "=" + value);
+    owner->changes.Value(name, TrimBlanksTabs(valueName));
     owner->modified = true;
 }
 
@@ -51,6 +52,7 @@ void TopicIni::DeleteValue(const String& valueName) {
     if (section == IniModel::None || owner->model.FindValue(section, TrimEndBlanks(key)) == IniModel::None)
         return;
     owner->model.ClearValue(section, key);
+    owner->changes.Value(name, key);
     owner->modified = true;
 }
 
