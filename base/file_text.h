@@ -72,6 +72,8 @@ public:
     // Throws as ReadWholeFile does for a file over maxBytes or a read error.
     String Read(std::size_t maxBytes);
     void Replace(const String& text);
+    // Whether the constructor made the file (there was none).
+    bool Created() const { return created; }
 
 private:
     // Opens and locks the file (and its companion) until it is the file the

@@ -4,12 +4,17 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <new>
+#include <string_view>
 
 #include "base/exception.h"
 
 #include "base/file.h"
 #include "base/file_text.h"
+#include "base/os/file.h"
+#include "base/os/system.h"
+#include "base/path.h"
 #include "base/utf8.h"
 #include "profiling/store_failures.h"
 #include "profiling/topic_ini.h"
@@ -19,6 +24,13 @@ namespace mvb {
 namespace {
 
 const std::size_t MaxFileBytes = 1073741824;  // 1 GiB
+
+// How often a Load tries again when a missing file appears and goes again
+// between its read and its making the file.
+const int MissingFileTries = 8;
+
+constexpr std::uint32_t kErrorFileExists = 80;
+constexpr std::uint32_t kErrorAlreadyExists = 183;
 
 }  // namespace
 
@@ -63,6 +75,7 @@ ProfilingIni::~ProfilingIni() = default;
 void ProfilingIni::Load() {
     fileEncoding = FileEncoding::Ansi;
     model.Clear();
+    changes.Clear();
     try {
         String text;
         if (ReadFileText(text)) Parse(std::move(text));
@@ -137,6 +150,16 @@ String ProfilingIni::DecodeText(const void* data, std::size_t count) {
     return AnsiFromUtf16Le(reinterpret_cast<const unsigned char*>(swapped.data()), units);
 }
 
+ProfilingIni::FileStamp ProfilingIni::StampOf(const String& bytes) {
+    return FileStamp{bytes.size(), std::hash<std::string_view>()(std::string_view(bytes.data(), bytes.size()))};
+}
+
+String ProfilingIni::FileText(String bytes, FileEncoding& encoding) {
+    encoding = EncodingOf(bytes.data(), bytes.size());
+    if (encoding == FileEncoding::Ansi) return bytes;  // ANSI text, taken unchanged
+    return DecodeText(bytes.data(), bytes.size());
+}
+
 // A missing file is made empty (a missing folder gives an empty store too);
 // an existing file that cannot be read throws its error, and the store then
 // refuses to write over the file until a later Load succeeds. Load calls
@@ -146,34 +169,43 @@ bool ProfilingIni::ReadFileText(String& out) {
     out.clear();
     if (fileName.empty()) return false;
     String bytes;
-    bool exists = false;
-    try {
-        exists = ReadWholeFile(fileName, bytes, MaxFileBytes);
-    } catch (const FileException& e) {
-        unreadFile = std::make_shared<FileException>(e);
-        modified = false;
-        RebindTopics();
-        throw;
-    }
-    unreadFile.reset();
-    if (!exists) {
+    for (int attempt = 1;; ++attempt) {
+        bool exists = false;
         try {
-            File file;
-            file.SetName(fileName.c_str());
-            file.Create(FileRead | FileWrite);
-        } catch (const Exception&) {
-            // no folder to make it in: the first Flush reports that
+            exists = ReadWholeFile(fileName, bytes, MaxFileBytes);
+        } catch (const FileException& e) {
+            unreadFile = std::make_shared<FileException>(e);
+            modified = false;
+            RebindTopics();
+            throw;
         }
-        return false;
+        unreadFile.reset();
+        readStamp = StampOf(bytes);
+        if (exists) break;
+        // Another writer may make the file between that read and this:
+        // then it is read, not made empty.
+        if (attempt == MissingFileTries || CreateMissingFile()) return false;
     }
     if (bytes.empty()) return false;
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    fileEncoding = EncodingOf(b, bytes.size());
-    if (IsEncoded(b, bytes.size()))
-        out = DecodeText(b, bytes.size());
-    else
-        out = std::move(bytes);  // ANSI text, taken unchanged
+    out = FileText(std::move(bytes), fileEncoding);
     return true;
+}
+
+// Made with create-new, which fails on a file that exists: making it with
+// truncation would cut a file another writer made meanwhile to nothing.
+bool ProfilingIni::CreateMissingFile() {
+    const String full = FullPath(fileName);
+    const os::FileHandle handle =
+        os::OpenFileHandle(full.c_str(), os::kGenericRead | os::kGenericWrite,
+                           os::kShareRead | os::kShareWrite | os::kShareDelete, os::kCreateNew, 0);
+    if (handle != os::kInvalidFile) {
+        os::CloseFileHandle(handle);
+        return true;
+    }
+    // No folder to make it in (the first Flush reports that), no access: an
+    // empty store.
+    const std::uint32_t error = os::LastError();
+    return error != kErrorFileExists && error != kErrorAlreadyExists;
 }
 
 bool ProfilingIni::WriteFileText(const String& text) {
@@ -189,12 +221,50 @@ bool ProfilingIni::Flush() {
         // The file holds what this store could not read: writing the model
         // over it would lose it.
         if (unreadFile) throw FileException(*unreadFile);
-        // modified stays set until the file is written: a failed write keeps
-        // the changes for the next Flush.
-        WriteFileText(Serialize());
+        // modified and the changes stay until the file is written: a failed
+        // write keeps them for the next Flush.
+        WriteModel();
         modified = false;
+        changes.Clear();
     }
     return true;
+}
+
+// One lock for the read, the merge and the write: no other writer of this
+// library changes the file in between.
+void ProfilingIni::WriteModel() {
+    if (fileName.empty()) {
+        WriteFileText(Serialize());
+        return;
+    }
+    FileUpdate update(fileName);
+    String bytes = update.Read(MaxFileBytes);
+    String written;
+    // A file that is gone was not changed by a writer (they replace files,
+    // they never remove them): the whole model is written again.
+    if (update.Created() || StampOf(bytes) == readStamp) {
+        written = EncodeText(Serialize(), fileEncoding);
+        update.Replace(written);
+    } else {
+        FileEncoding encoding = FileEncoding::Ansi;
+        IniModel merged;
+        try {
+            merged.Parse(FileText(std::move(bytes), encoding));
+            changes.ApplyTo(merged, model);
+            written = EncodeText(merged.Serialize(), encoding);
+        } catch (const std::bad_alloc&) {
+            throw Exception(1014);
+        }
+        update.Replace(written);
+        model = std::move(merged);
+        fileEncoding = encoding;
+        // The model's counters started again: nothing cached from the old
+        // one may be taken as current.
+        topicLayout = static_cast<std::uint64_t>(-1);
+        sectionsViewVersion = sectionOrderViewLayout = valueOrderViewVersion = static_cast<std::uint64_t>(-1);
+        RebindTopics();
+    }
+    readStamp = StampOf(written);
 }
 
 void ProfilingIni::SetFileName(const String& path) {

@@ -9,6 +9,7 @@
 
 #include "base/exception.h"
 #include "base/string.h"
+#include "profiling/ini_changes.h"
 #include "profiling/ini_model.h"
 #include "profiling/profiling_impl.h"
 #include "profiling/value_map.h"
@@ -58,7 +59,15 @@ public:
     FileEncoding Encoding() const { return fileEncoding; }
     virtual bool ReadFileText(String& out);
     virtual bool WriteFileText(const String& text);
+    // The text of a file's bytes as the model holds it, and their encoding.
+    static String FileText(String bytes, FileEncoding& encoding);
 
+    // Writes the changes when there are any, under the file's exclusive
+    // lock from the read to the new file in place. When the file is as this
+    // store read it (or gone), the model is written; when another writer
+    // changed it meanwhile, this store's changes (values written and
+    // deleted, topics deleted, whole topics written) are applied onto what
+    // the file holds now, the result is written and becomes the model.
     bool Flush() override;
     void SetFileName(const String& path) override;
     void GetText(String& out) override;
@@ -130,6 +139,13 @@ protected:
     // Ensures a topic and refuses (before anything is stored) lines of a
     // whole topic that would not be read back as lines of it.
     void CheckTopicLines(const TextList& names, const TextList& values);
+    // Makes the file that ReadFileText found missing, empty, and never
+    // touches a file of that name that appeared since: false when there is
+    // one by now (ReadFileText then reads it).
+    virtual bool CreateMissingFile();
+    // Writes the changed model for Flush: onto the file as it is now (see
+    // Flush), or with WriteFileText when there is no file name.
+    virtual void WriteModel();
 
     bool modified;
     // Whether the topic had a section when it was selected.
@@ -146,6 +162,17 @@ protected:
     };
     SectionPresence sections{model};
     FileEncoding fileEncoding = FileEncoding::Ansi;
+    // What this store changed since it read the file.
+    IniChanges changes;
+    // The size and hash of the file's bytes as this store last read or
+    // wrote them; a Flush that finds other bytes merges.
+    struct FileStamp {
+        std::size_t size = 0;
+        std::size_t hash = 0;
+        bool operator==(const FileStamp& other) const { return size == other.size && hash == other.hash; }
+    };
+    static FileStamp StampOf(const String& bytes);
+    FileStamp readStamp = StampOf(String());
 
 private:
     friend class TopicIni;

@@ -14,6 +14,8 @@ bool ProfilingIniMemBuff::WriteFileText(const String& text) {
     return true;
 }
 
+void ProfilingIniMemBuff::WriteModel() { WriteFileText(Serialize()); }
+
 void ProfilingIniMemBuff::GetText(String& out) { out = buffer; }
 
 bool ProfilingIniMemBuff::ImportText(const void* bytes, std::size_t count) {

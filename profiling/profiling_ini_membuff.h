@@ -26,6 +26,10 @@ public:
 
     const String& Buffer() const { return buffer; }
 
+protected:
+    // The buffer has no other writer: the model is written as it is.
+    void WriteModel() override;
+
 private:
     String buffer;
 };

@@ -87,6 +87,7 @@ void ProfilingIni::StoreRaw(const String& name, const String& raw) {
     topicRegistered = true;
     modified = true;
     model.SetValue(section, ValueKey(name), raw);
+    changes.Value(topic, ValueKey(name));
     if (created) RebindTopics();
 }
 
@@ -123,6 +124,7 @@ void ProfilingIni::DeleteValue(const String& name) {
     // Every line of the name goes: one left behind would bring the name
     // back at the next Load.
     model.EraseValue(TopicSection(), key);
+    changes.Value(topic, key);
     modified = true;
 }
 
@@ -302,6 +304,7 @@ void ProfilingIni::DeleteTopic() {
     String prefix = topic + SubTopicSeparator();
     for (std::size_t s = 0; s < model.SectionCount(); ++s)
         if (s == own || model.SectionName(s).substr(0, prefix.size()) == prefix) gone.push_back(s);
+    for (std::size_t s : gone) changes.Removed(model.SectionName(s));
     model.RemoveSections(gone);
     topic.clear();
     modified = true;
@@ -313,7 +316,10 @@ void ProfilingIni::DeleteTopic() {
 TopicIni* ProfilingIni::CreateTopic(const String& name) {
     CheckSectionName(name, IniFormat::Store);
     std::size_t section = model.FindSection(name);
-    if (section == IniModel::None) section = model.AddSection(name);
+    if (section == IniModel::None) {
+        section = model.AddSection(name);
+        changes.Section(name);
+    }
     auto handle = std::make_unique<TopicIni>(cipher, this, section, name);
     modified = true;
     return static_cast<TopicIni*>(AddTopic(std::move(handle)));
@@ -333,7 +339,10 @@ void ProfilingIni::RebindTopics() {
 }
 
 void ProfilingIni::RestoreSection(TopicIni& t) {
-    if (model.FindSection(t.name) == IniModel::None) model.AddSection(t.name);
+    if (model.FindSection(t.name) == IniModel::None) {
+        model.AddSection(t.name);
+        changes.Section(t.name);
+    }
     RebindTopics();
 }
 

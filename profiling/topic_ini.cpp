@@ -23,6 +23,7 @@ void TopicIni::WriteString(const String& valueName, const String& value) {
     CheckValue(valueName, value, IniFormat::Store);
     if (section == IniModel::None) owner->RestoreSection(*this);
     owner->model.SetValue(section, ValueKey(valueName), "=" + value);
+    owner->changes.Value(name, ValueKey(valueName));
     owner->modified = true;
 }
 
@@ -49,6 +50,7 @@ void TopicIni::ReadUIntArray(const String& valueName, std::vector<std::uint32_t>
 void TopicIni::DeleteValue(const String& valueName) {
     if (!ValueExists(valueName)) return;
     owner->model.ClearValue(section, ValueKey(valueName));
+    owner->changes.Value(name, ValueKey(valueName));
     owner->modified = true;
 }
 

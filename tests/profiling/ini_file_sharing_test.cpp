@@ -3,13 +3,16 @@
 // read is never overwritten, and a Flush replaces the file as one step
 // that keeps what the file was (permissions, owner, a link to it).
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "base/file.h"
 #include "base/file_text.h"
+#include "base/private_profile.h"
 #include "profiling_fixture.h"
 #include "worker_processes.h"
 
@@ -81,6 +84,71 @@ TEST(IniFileSharing, AMissingFileIsStillAnEmptyStore) {
         mvb::ProfilingIni ini;
         EXPECT_NO_THROW(ini.SetFileName(path)) << path;
         EXPECT_TRUE(ini.SectionOrder().empty());
+    }
+}
+
+// A store whose Load found the file missing, with another writer making the
+// file just then: between the read that found nothing and the making of the
+// empty file.
+class RacedIni : public mvb::ProfilingIni {
+public:
+    std::function<void()> writer;
+
+protected:
+    bool CreateMissingFile() override {
+        if (writer) std::exchange(writer, nullptr)();
+        return ProfilingIni::CreateMissingFile();
+    }
+};
+
+struct WriterCase {
+    const char* name;
+    std::function<void(const std::string& path)> write;
+};
+
+// The file the other writer made is neither cut nor taken for an empty
+// one: the loading store reads it, on SetFileName and on a later Load.
+TEST(IniFileSharing, AFileMadeWhileALoadFindsItMissingIsLoadedAndKept) {
+    const std::vector<WriterCase> writers = {
+        {"another program", [](const std::string& path) { WriteBytes(path, CrLf({"[A]", "x=1"})); }},
+        {"the private-profile calls",
+         [](const std::string& path) { ASSERT_TRUE(mvb::IniWriteString("A", "x", "1", path.c_str())); }},
+        {"another store",
+         [](const std::string& path) {
+             mvb::ProfilingIni other;
+             other.SetFileName(path);
+             other.SetTopic("A");
+             other.WriteString("x", "1");
+             ASSERT_TRUE(other.Flush());
+         }},
+    };
+    for (const WriterCase& w : writers) {
+        for (bool reload : {false, true}) {
+            SCOPED_TRACE(std::string(w.name) + (reload ? ", on Load" : ", on SetFileName"));
+            TempFolder dir;
+            const std::string path = dir.Path("raced.ini");
+            RacedIni ini;
+            if (reload) {
+                ini.SetFileName(path);
+                fs::remove(path);
+            }
+            std::string made;
+            ini.writer = [&] {
+                w.write(path);
+                made = ReadBytes(path);
+            };
+            if (reload)
+                ini.Load();
+            else
+                ini.SetFileName(path);
+            ASSERT_FALSE(made.empty());
+            EXPECT_EQ(ReadBytes(path), made) << "the file was changed by the load";
+            String value;
+            ini.SetTopic("A");
+            ini.ReadString("x", value);
+            EXPECT_EQ(value, "1");
+            EXPECT_FALSE(ini.Modified());
+        }
     }
 }
 
