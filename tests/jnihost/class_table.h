@@ -1,0 +1,33 @@
+// The classes that the JNI test host knows: the compiled Java API classes,
+// described at build time by make_class_table.py from `javap -s -p`, with
+// their fields and methods in the order their class files declare them.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace jnihost {
+
+struct MemberInfo {
+    const char* name;        // "<init>" for a constructor, "<clinit>" for the static initialiser
+    const char* descriptor;  // "J", "(JLjava/lang/String;)I", ...
+    bool isStatic;
+    bool isNative;
+};
+
+struct ClassInfo {
+    const char* name;        // binary name with slashes: "com/morvane/TzJavaApi$TZBPORT"
+    const char* superclass;  // "java/lang/Object"
+    const MemberInfo* fields;
+    std::size_t fieldCount;
+    const MemberInfo* methods;
+    std::size_t methodCount;
+};
+
+// Every class of the API's declaration.
+const ClassInfo* ApiClasses();
+std::size_t ApiClassCount();
+// The class of that name, or null.
+const ClassInfo* FindApiClass(std::string_view name);
+
+}  // namespace jnihost
