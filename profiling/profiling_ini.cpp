@@ -63,6 +63,7 @@ ProfilingIni::~ProfilingIni() = default;
 void ProfilingIni::Load() {
     fileEncoding = FileEncoding::Ansi;
     model.Clear();
+    String().swap(readBytes);
     try {
         String text;
         if (ReadFileText(text)) Parse(std::move(text));
@@ -70,6 +71,7 @@ void ProfilingIni::Load() {
         // The store reports its failures as its own exceptions; the part of
         // the model built so far is dropped with the text.
         model.Clear();
+        String().swap(readBytes);
         modified = false;
         RebindTopics();
         throw Exception(1014);
@@ -78,7 +80,14 @@ void ProfilingIni::Load() {
     RebindTopics();
 }
 
-void ProfilingIni::Parse(String text) { model.Parse(std::move(text)); }
+void ProfilingIni::Parse(String text) {
+    String bytes;
+    bytes.swap(readBytes);
+    if (bytes.empty())
+        model.Parse(std::move(text));
+    else
+        model.Parse(std::move(text), std::move(bytes), fileEncoding);
+}
 
 String ProfilingIni::Serialize() const { return model.Serialize(); }
 
@@ -169,16 +178,23 @@ bool ProfilingIni::ReadFileText(String& out) {
     if (bytes.empty()) return false;
     const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
     fileEncoding = EncodingOf(b, bytes.size());
-    if (IsEncoded(b, bytes.size()))
-        out = DecodeText(b, bytes.size());
-    else
+    if (fileEncoding == FileEncoding::Ansi) {
         out = std::move(bytes);  // ANSI text, taken unchanged
+    } else {
+        out = DecodeText(b, bytes.size());
+        readBytes = std::move(bytes);
+    }
     return true;
 }
 
 bool ProfilingIni::WriteFileText(const String& text) {
+    if (fileEncoding == FileEncoding::Ansi) return WriteFileBytes(text);
+    return WriteFileBytes(EncodeText(text, fileEncoding));
+}
+
+bool ProfilingIni::WriteFileBytes(const String& bytes) {
     if (!fileName.empty())
-        ReplaceWholeFile(fileName, EncodeText(text, fileEncoding));
+        ReplaceWholeFile(fileName, bytes);
     else if (!sections.empty())
         ThrowNoFileName();
     return true;
@@ -191,7 +207,12 @@ bool ProfilingIni::Flush() {
         if (unreadFile) throw FileException(*unreadFile);
         // modified stays set until the file is written: a failed write keeps
         // the changes for the next Flush.
-        WriteFileText(Serialize());
+        // A model read from an encoded file writes what was not changed as
+        // the bytes it was read from.
+        if (model.Encoding() != FileEncoding::Ansi)
+            WriteFileBytes(model.Encode());
+        else
+            WriteFileText(Serialize());
         modified = false;
     }
     return true;
