@@ -51,6 +51,8 @@ public:
     static String DecodeText(const void* bytes, std::size_t count);
     // The encodings a file is read in, and written back in.
     using FileEncoding = IniEncoding;
+    // UTF-8 or UTF-16 by its mark; without a mark UTF-16 only when the bytes
+    // read as UTF-16 text that an editor would write; otherwise ANSI.
     static FileEncoding EncodingOf(const void* bytes, std::size_t count);
     // The bytes of ANSI text in an encoding, with its mark if it has one.
     static String EncodeText(const String& text, FileEncoding encoding);
@@ -125,6 +127,9 @@ protected:
     // Replaces the file's contents with bytes (WriteFileText without the
     // encoding).
     bool WriteFileBytes(const String& bytes);
+    // The bytes of a text in an encoding as they are written: with the mark
+    // when UTF-16 without one would not read as UTF-16 again.
+    static String FileBytes(String bytes, FileEncoding encoding);
     // Selects DefaultTopic when no topic is selected.
     void EnsureTopic();
     // Stores a value in the current topic as WriteString does; raw is the

@@ -249,6 +249,103 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniFileUnicode,
                                            EncodingCase{"UTF-16 LE without mark", Encoding::Utf16Le},
                                            EncodingCase{"UTF-16 BE without mark", Encoding::Utf16Be}));
 
+// Files without a mark whose first two bytes hold one zero byte: taken as
+// UTF-16 only when they read as UTF-16 text an editor would write, otherwise
+// as ANSI, whose bytes a write to another section keeps.
+struct DetectCase {
+    const char* what;
+    std::string bytes;
+    mvb::ProfilingIni::FileEncoding encoding;
+    std::string written;  // after [Other] n=1 was written
+};
+
+void PrintTo(const DetectCase& c, std::ostream* os) { *os << c.what; }
+
+class IniFileDetect : public ::testing::TestWithParam<DetectCase> {};
+
+TEST_P(IniFileDetect, TakesUtf16OnlyWhenItIsAndKeepsAnsiBytes) {
+    const DetectCase& c = GetParam();
+    TempFolder dir;
+    std::string path = dir.Path("detect.ini");
+    WriteBytes(path, c.bytes);
+    mvb::ProfilingIni ini;
+    ini.SetFileName(path);
+    EXPECT_EQ(ini.Encoding(), c.encoding) << c.what;
+    ini.SetTopic("Other");
+    ini.WriteString("n", "1");
+    ini.Flush();
+    EXPECT_EQ(ReadBytes(path), c.written) << c.what;
+}
+
+using FE = mvb::ProfilingIni::FileEncoding;
+
+// The bytes of a literal, zero bytes included.
+template <std::size_t N>
+std::string Bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
+// Every byte but CR, LF and "]", from 01 to FF: a header's worth of junk.
+std::string Junk() {
+    std::string junk;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n' && b != ']') junk += static_cast<char>(b);
+    return junk;
+}
+
+const std::string Other = "[Other]\r\nn=1\r\n\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniFileDetect,
+    ::testing::Values(
+        DetectCase{"UTF-16 LE without mark", EncodeUnicode("[A]\r\nk=\xE4\xB8\x8A\r\n;c\r\n", Encoding::Utf16Le),
+                   FE::Utf16Le,
+                   EncodeUnicode("[A]\r\nk=\xE4\xB8\x8A\r\n;c\r\n\r\n" + Other, Encoding::Utf16Le)},
+        DetectCase{"UTF-16 BE without mark, a comment first",
+                   EncodeUnicode(";c\r\n[A]\r\nk=\xCE\xB1\r\n", Encoding::Utf16Be), FE::Utf16Be,
+                   EncodeUnicode("[A]\r\n;c\r\nk=\xCE\xB1\r\n\r\n" + Other, Encoding::Utf16Be)},
+        DetectCase{"UTF-16 LE without mark, a name line first",
+                   EncodeUnicode("k = v\n[A]\nm=1\n", Encoding::Utf16Le), FE::Utf16Le,
+                   EncodeUnicode("[A]\r\nk= v\r\nm=1\r\n\r\n" + Other, Encoding::Utf16Le)},
+        DetectCase{"ANSI, x and a NUL byte first, odd length", Bytes("x\0\r\n[Keep]\r\nk=1\r\n"), FE::Ansi,
+                   Bytes("[Keep]\r\nx\0\r\nk=1\r\n\r\n") + Other},
+        DetectCase{"ANSI, x and a NUL byte first, even length", Bytes("x\0\r\n[Keep]\r\nk=12\r\n"), FE::Ansi,
+                   Bytes("[Keep]\r\nx\0\r\nk=12\r\n\r\n") + Other},
+        DetectCase{"ANSI, NUL at byte 1 of a header, odd length",
+                   Bytes("[\0]\r\nk=1\r\n\r\n[Keep]\r\na=1\r\n\r\n"), FE::Ansi,
+                   Bytes("[\0]\r\nk=1\r\n\r\n[Keep]\r\na=1\r\n\r\n") + Other},
+        DetectCase{"ANSI, NUL at byte 1 of a header, even length",
+                   Bytes("[\0]\r\nk=1\r\n\r\n[Keep]\r\na=12\r\n\r\n"), FE::Ansi,
+                   Bytes("[\0]\r\nk=1\r\n\r\n[Keep]\r\na=12\r\n\r\n") + Other},
+        DetectCase{"ANSI, a NUL byte first", Bytes("\0k=1\r\n[Keep]\r\na=1\r\n"), FE::Ansi,
+                   Bytes("[Keep]\r\n\0k=1\r\na=1\r\n\r\n") + Other},
+        DetectCase{"binary junk in a header and a value",
+                   "[" + Bytes("\0") + Junk() + "]\r\nk=" + Junk() + Bytes("\0\xFF") + "\r\n\r\n", FE::Ansi,
+                   "[" + Bytes("\0") + Junk() + "]\r\nk=" + Junk() + Bytes("\0\xFF") + "\r\n\r\n" + Other}));
+
+// A control character written into a UTF-16 file without a mark would make
+// the file read as ANSI next time: the file is written with the mark.
+TEST(IniFile, Utf16WithoutMarkThatWouldNoLongerReadAsUtf16IsWrittenWithTheMark) {
+    for (Encoding e : {Encoding::Utf16Le, Encoding::Utf16Be}) {
+        TempFolder dir;
+        std::string path = dir.Path("nomark.ini");
+        WriteBytes(path, EncodeUnicode("[A]\r\nk=\xCE\xB1\r\n", e));
+        mvb::ProfilingIni ini;
+        ini.SetFileName(path);
+        ini.SetTopic("A");
+        ini.WriteString("c", "x\x01y");
+        ini.Flush();
+        const Encoding marked = e == Encoding::Utf16Le ? Encoding::Utf16LeMark : Encoding::Utf16BeMark;
+        EXPECT_EQ(ReadBytes(path), EncodeUnicode("[A]\r\nk=\xCE\xB1\r\nc=x\x01y\r\n\r\n", marked));
+        mvb::ProfilingIni again;
+        again.SetFileName(path);
+        again.SetTopic("A");
+        String value;
+        again.ReadString("c", value);
+        EXPECT_EQ(value, "x\x01y");
+    }
+}
+
 TEST(IniFile, ZeroLengthFileLoadsAsEmpty) {
     TempFolder dir;
     std::string path = dir.Path("empty.ini");
