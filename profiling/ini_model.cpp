@@ -464,7 +464,7 @@ void IniModel::MapLines() {
                 break;
             }
     }
-    std::size_t t = 0, b = mark;
+    std::size_t t = 0, b = mark, be = b;
     const std::size_t n = file.size();
     const unsigned char* text = reinterpret_cast<const unsigned char*>(file.data());
     while (agree) {
@@ -472,7 +472,7 @@ void IniModel::MapLines() {
         // same without blanks and tabs at their ends.
         std::size_t te = t;
         while (te < n && !IsLineEnd(text[te])) ++te;
-        std::size_t be = b;
+        be = b;
         while (be < end && !IsLineEnd(UnitAt(be))) be += unit;
         std::size_t tb = t, tt = te, bb = b, bt = be;
         while (tb < tt && IsBlankUnit(text[tb])) ++tb;
@@ -504,6 +504,24 @@ void IniModel::MapLines() {
         std::vector<Line>().swap(lines);
         return;
     }
+    // The last line, without a line end after it, may have been decoded
+    // otherwise than it is when written with one (in UTF-8 a sequence cut
+    // by the end of the text is one character, before a CR more than one).
+    if (!lines.empty() && lines.back().text >= t) {
+        String bytes(source, b, be - b);
+        String decoded;
+        if (unit == 1) {
+            bytes += "\r\n";
+            AppendAnsiOfUtf8(bytes.data(), bytes.size(), decoded);
+        } else {
+            bytes += bigEndian ? String("\0\r\0\n", 4) : String("\r\0\n\0", 4);
+            AppendAnsiOfUtf16(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size() / 2, bigEndian,
+                              decoded);
+        }
+        const bool same = decoded.size() == n - t + 2 && decoded.compare(0, n - t, file, t, n - t) == 0 &&
+                          decoded.compare(n - t, 2, "\r\n") == 0;
+        if (!same) lines.back().bytes = Unmapped;
+    }
     source.resize(end);
     if (lines.capacity() > lines.size() + lines.size() / 4) lines.shrink_to_fit();
 }
@@ -521,6 +539,7 @@ std::string_view IniModel::SourceOf(Text t, Part part, LineBytes& near) const {
         if (after == lines.begin()) return {};
         i = static_cast<std::size_t>(after - lines.begin()) - 1;
     }
+    if (lines[i].bytes == Unmapped) return {};
     if (i != near.line) {
         near.line = i;
         near.begin = lines[i].bytes;

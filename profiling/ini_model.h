@@ -133,8 +133,9 @@ private:
     // blanks and tabs) lies in the text and in the file's bytes.
     struct Line {
         std::uint32_t text;
-        std::uint32_t bytes;
+        std::uint32_t bytes;  // Unmapped: the line is encoded from ANSI
     };
+    static constexpr std::uint32_t Unmapped = 0xFFFFFFFFu;
     // The part of a line that a text read from it is written from.
     enum class Part { Header, Name, Raw };
     // A line of the file's bytes: the position in lines, the first and the

@@ -160,7 +160,10 @@ const std::vector<Token>& Tokens() {
         {"\n", u"\n"}, {"\r\n", u"\r\n"}, {";", u";"}, {"k", u"k"}, {"Sect", u"Sect"},
         {"\xC3\xA4", u"\u00E4"}, {"\xCE\xB1\xCE\xB2", u"\u03B1\u03B2"}, {"\xE4\xB8\x8A", u"\u4E0A"},
         {"\xF0\x9F\x98\x80", u"\U0001F600"}, {"e\xCC\x81", u"e\u0301"}, {"=\xCC\xB8", u"=\u0338"},
-        {"\xFF", std::u16string(1, char16_t(0xD800))}, {"\xE4\xB8", std::u16string(1, char16_t(0xDC00))}};
+        {"\xFF", std::u16string(1, char16_t(0xD800))}, {"\xE4\xB8", std::u16string(1, char16_t(0xDC00))},
+        // Decoded as one character at the end of the text, as two before
+        // a line end.
+        {"\xF4\xB8\xB8", std::u16string(1, char16_t(0xDBFF))}};
     return tokens;
 }
 
