@@ -62,13 +62,24 @@ Target FromUtf8(const Utf8& utf8) {
 }
 
 // ANSI text of UTF-8 bytes (cut at the first zero byte) and of UTF-16 code
-// units stored little-endian (units of two bytes at `bytes`).
+// units stored little-endian (units of two bytes at `bytes`, cut at the
+// first zero unit).
 String AnsiFromUtf8(const char* bytes, std::size_t count);
 String AnsiFromUtf16Le(const unsigned char* bytes, std::size_t units);
+
+// The same conversions appended to `out`, a part at a time: a part ends
+// before an ASCII character, so no sequence, surrogate pair or combining
+// mark is split, and no wide copy of the whole text is made. `out` grows by
+// about the size of the result (room is reserved once for the whole text).
+void AppendAnsiOfUtf8(const char* bytes, std::size_t count, String& out);
+void AppendAnsiOfUtf16(const unsigned char* bytes, std::size_t units, bool bigEndian, String& out);
 
 // The other way: UTF-8 bytes, and UTF-16 code units stored little- or
 // big-endian, of ANSI text (no byte-order mark).
 String Utf8FromAnsi(const char* text, std::size_t count);
 String Utf16FromAnsi(const char* text, std::size_t count, bool bigEndian);
+// Appended to `out`; ASCII text is copied without a conversion.
+void AppendUtf8OfAnsi(const char* text, std::size_t count, String& out);
+void AppendUtf16OfAnsi(const char* text, std::size_t count, bool bigEndian, String& out);
 
 }  // namespace mvb

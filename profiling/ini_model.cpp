@@ -1,10 +1,12 @@
 #include "profiling/ini_model.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <utility>
 
+#include "base/utf8.h"
 #include "profiling/profiling_ini.h"
 
 namespace mvb {
@@ -34,6 +36,9 @@ std::size_t SlotCount(std::size_t n) {
 
 void IniModel::Clear() {
     String().swap(file);
+    String().swap(source);
+    std::vector<Line>().swap(lines);
+    encoding = IniEncoding::Ansi;
     std::vector<String>().swap(owned);
     std::vector<std::uint32_t>().swap(freeSlots);
     std::vector<Section>().swap(sections);
@@ -284,10 +289,25 @@ void IniModel::StoreParsed(Section& pending, Text name) {
 }
 
 void IniModel::Parse(String text) {
-    // The model grows with the lines found: nothing is reserved from the
-    // size of the text or the count of any character in it.
     if (text.size() >= Owned) throw std::bad_alloc();
     file = std::move(text);
+    ParseText();
+}
+
+void IniModel::Parse(String text, String bytes, IniEncoding how) {
+    if (text.size() >= Owned) throw std::bad_alloc();
+    file = std::move(text);
+    if (how != IniEncoding::Ansi) {
+        encoding = how;
+        source = std::move(bytes);
+        MapLines();
+    }
+    ParseText();
+}
+
+void IniModel::ParseText() {
+    // The model grows with the lines found: nothing is reserved from the
+    // size of the text or the count of any character in it.
     ++layout;
     ++version;
     const char* base = file.data();
@@ -378,6 +398,262 @@ String IniModel::Serialize() const {
         }
         out += "\r\n";
     }
+    return out;
+}
+
+// The file's own bytes
+
+namespace {
+
+std::size_t MarkLength(IniEncoding encoding) {
+    switch (encoding) {
+    case IniEncoding::Utf8Mark: return 3;
+    case IniEncoding::Utf16LeMark:
+    case IniEncoding::Utf16BeMark: return 2;
+    default: return 0;
+    }
+}
+
+const char* MarkOf(IniEncoding encoding) {
+    switch (encoding) {
+    case IniEncoding::Utf8Mark: return "\xEF\xBB\xBF";
+    case IniEncoding::Utf16LeMark: return "\xFF\xFE";
+    case IniEncoding::Utf16BeMark: return "\xFE\xFF";
+    default: return "";
+    }
+}
+
+bool IsLineEnd(unsigned c) { return c == '\r' || c == '\n'; }
+bool IsBlankUnit(unsigned c) { return c == ' ' || c == '\t'; }
+
+// The characters that place the parts of a line: a section name lies
+// between "[" and "]", a value name before the "=" (unless a double quote
+// comes first) and the raw text from it. Decoding never makes nor drops
+// one of them, except for an "=" that a composition swallows (= and U+0338)
+// or a "[" or "]" that is the trail byte of a double-byte character, so a
+// line whose counts of them agree in the text and in the bytes has them in
+// the same places.
+int MarkIndex(unsigned c) {
+    switch (c) {
+    case '=': return 0;
+    case '"': return 1;
+    case '[': return 2;
+    case ']': return 3;
+    default: return -1;
+    }
+}
+
+}  // namespace
+
+void IniModel::MapLines() {
+    const std::size_t mark = MarkLength(encoding);
+    unit = encoding == IniEncoding::Utf8Mark ? 1 : 2;
+    bigEndian = encoding == IniEncoding::Utf16BeMark || encoding == IniEncoding::Utf16Be;
+    // The bytes end where the decoded text ends: at the first zero unit (a
+    // last odd byte of UTF-16 is not read either).
+    std::size_t end = source.size() < mark ? mark : source.size();
+    end -= (end - mark) % unit;
+    bool agree = end <= source.size() && end < (std::size_t(1) << 32);
+    if (agree && unit == 1) {
+        const void* zero = std::memchr(source.data() + mark, 0, end - mark);
+        if (zero != nullptr) end = static_cast<std::size_t>(static_cast<const char*>(zero) - source.data());
+    } else if (agree) {
+        for (std::size_t at = mark; at < end; at += 2)
+            if (UnitAt(at) == 0) {
+                end = at;
+                break;
+            }
+    }
+    std::size_t t = 0, b = mark, be = b;
+    const std::size_t n = file.size();
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(file.data());
+    while (agree) {
+        // The line in the text, [t, te), and in the bytes, [b, be), and the
+        // same without blanks and tabs at their ends.
+        std::size_t te = t;
+        while (te < n && !IsLineEnd(text[te])) ++te;
+        be = b;
+        while (be < end && !IsLineEnd(UnitAt(be))) be += unit;
+        std::size_t tb = t, tt = te, bb = b, bt = be;
+        while (tb < tt && IsBlankUnit(text[tb])) ++tb;
+        while (tt > tb && IsBlankUnit(text[tt - 1])) --tt;
+        while (bb < bt && IsBlankUnit(UnitAt(bb))) bb += unit;
+        while (bt > bb && IsBlankUnit(UnitAt(bt - unit))) bt -= unit;
+        if ((tb == tt) != (bb == bt) || (te < n) != (be < end)) {
+            agree = false;
+            break;
+        }
+        if (tb < tt) {
+            long counts[4] = {0, 0, 0, 0};
+            for (std::size_t i = tb; i < tt; ++i)
+                if (int k = MarkIndex(text[i]); k >= 0) ++counts[k];
+            for (std::size_t i = bb; i < bt; i += unit)
+                if (int k = MarkIndex(UnitAt(i)); k >= 0) --counts[k];
+            if (counts[0] != 0 || counts[1] != 0 || counts[2] != 0 || counts[3] != 0) {
+                agree = false;
+                break;
+            }
+            lines.push_back(Line{static_cast<std::uint32_t>(tb), static_cast<std::uint32_t>(bb)});
+        }
+        if (te >= n) break;
+        t = te + 1;
+        b = be + unit;
+    }
+    if (!agree) {
+        String().swap(source);
+        std::vector<Line>().swap(lines);
+        return;
+    }
+    // The last line, without a line end after it, may have been decoded
+    // otherwise than it is when written with one (in UTF-8 a sequence cut
+    // by the end of the text is one character, before a CR more than one).
+    if (!lines.empty() && lines.back().text >= t) {
+        String bytes(source, b, be - b);
+        String decoded;
+        if (unit == 1) {
+            bytes += "\r\n";
+            AppendAnsiOfUtf8(bytes.data(), bytes.size(), decoded);
+        } else {
+            bytes += bigEndian ? String("\0\r\0\n", 4) : String("\r\0\n\0", 4);
+            AppendAnsiOfUtf16(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size() / 2, bigEndian,
+                              decoded);
+        }
+        const bool same = decoded.size() == n - t + 2 && decoded.compare(0, n - t, file, t, n - t) == 0 &&
+                          decoded.compare(n - t, 2, "\r\n") == 0;
+        if (!same) lines.back().bytes = Unmapped;
+    }
+    source.resize(end);
+    if (lines.capacity() > lines.size() + lines.size() / 4) lines.shrink_to_fit();
+}
+
+std::string_view IniModel::SourceOf(Text t, Part part, LineBytes& near) const {
+    if ((t.size & Owned) || lines.empty()) return {};
+    // The line of t: most often the one asked last or the next one.
+    auto holds = [&](std::size_t i) {
+        return i < lines.size() && lines[i].text <= t.at && (i + 1 == lines.size() || t.at < lines[i + 1].text);
+    };
+    std::size_t i = near.line;
+    if (!holds(i) && !holds(i = i + 1)) {
+        auto after = std::upper_bound(lines.begin(), lines.end(), t.at,
+                                      [](std::uint32_t at, const Line& line) { return at < line.text; });
+        if (after == lines.begin()) return {};
+        i = static_cast<std::size_t>(after - lines.begin()) - 1;
+    }
+    if (lines[i].bytes == Unmapped) return {};
+    if (i != near.line) {
+        near.line = i;
+        near.begin = lines[i].bytes;
+        std::size_t e = near.begin;
+        std::size_t separator = None;
+        bool placed = false;
+        while (e < source.size()) {
+            const unsigned c = UnitAt(e);
+            if (IsLineEnd(c)) break;
+            // The separator is the first "=", unless a double quote comes
+            // before it.
+            if (!placed && (c == '=' || c == '"')) {
+                placed = true;
+                if (c == '=') separator = e;
+            }
+            e += unit;
+        }
+        while (e > near.begin && IsBlankUnit(UnitAt(e - unit))) e -= unit;
+        near.end = e;
+        near.separator = separator == None ? e : separator;
+    }
+    std::size_t from = near.begin, to = near.end;
+    switch (part) {
+    case Part::Header:
+        if (from == to || UnitAt(from) != '[') return {};
+        from += unit;
+        for (to = from; to < near.end && UnitAt(to) != ']';) to += unit;
+        while (from < to && IsBlankUnit(UnitAt(from))) from += unit;
+        break;
+    case Part::Name:
+        if (t.at != lines[i].text) return {};
+        to = near.separator;
+        break;
+    case Part::Raw:
+        if (near.separator == near.end) return {};
+        from = near.separator;
+        break;
+    }
+    if (part != Part::Raw)
+        while (to > from && IsBlankUnit(UnitAt(to - unit))) to -= unit;
+    return std::string_view(source.data() + from, to - from);
+}
+
+template <class Put>
+void IniModel::EncodeWith(Put& put) const {
+    LineBytes near;
+    auto piece = [&](Text t, Part part) {
+        std::string_view text = View(t);
+        if (text.empty()) return;
+        std::string_view bytes = SourceOf(t, part, near);
+        if (!bytes.empty())
+            put.Bytes(bytes);
+        else
+            put.Ansi(text);
+    };
+    for (const Section& section : sections) {
+        if (View(section.name).empty()) continue;
+        put.Ansi("[");
+        piece(section.name, Part::Header);
+        put.Ansi("]\r\n");
+        for (std::uint32_t line : section.order) {
+            if (line == Cleared) continue;
+            const Entry& entry = section.entries[line];
+            if (View(entry.name).empty()) continue;
+            piece(entry.name, Part::Name);
+            piece(entry.raw, Part::Raw);
+            put.Ansi("\r\n");
+        }
+        put.Ansi("\r\n");
+    }
+}
+
+String IniModel::Encode() const {
+    if (encoding == IniEncoding::Ansi) return Serialize();
+    const bool utf8 = encoding == IniEncoding::Utf8Mark;
+    const bool big = encoding == IniEncoding::Utf16BeMark || encoding == IniEncoding::Utf16Be;
+    auto append = [utf8, big](std::string_view ansi, String& out) {
+        if (utf8)
+            AppendUtf8OfAnsi(ansi.data(), ansi.size(), out);
+        else
+            AppendUtf16OfAnsi(ansi.data(), ansi.size(), big, out);
+    };
+    // Counted first, so that the file's bytes are made without slack.
+    struct Count {
+        decltype(append)& encode;
+        std::size_t utf16;
+        std::size_t size;
+        String scratch;
+        void Bytes(std::string_view bytes) { size += bytes.size(); }
+        void Ansi(std::string_view ansi) {
+            bool ascii = true;
+            for (char c : ansi) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+            if (ascii) {
+                size += ansi.size() << utf16;
+                return;
+            }
+            scratch.clear();
+            encode(ansi, scratch);
+            size += scratch.size();
+        }
+    } count{append, utf8 ? 0u : 1u, 0, String()};
+    EncodeWith(count);
+    struct Write {
+        decltype(append)& encode;
+        String& out;
+        void Bytes(std::string_view bytes) { out.append(bytes.data(), bytes.size()); }
+        void Ansi(std::string_view ansi) { encode(ansi, out); }
+    };
+    String out;
+    const char* mark = MarkOf(encoding);
+    out.reserve(std::strlen(mark) + count.size);
+    out += mark;
+    Write write{append, out};
+    EncodeWith(write);
     return out;
 }
 

@@ -8,6 +8,12 @@
 // each live in a slot of their own, reused when the value is written again
 // and freed when it is deleted. Sections and values are found through open
 // hash tables of their positions; a small section is searched in turn.
+//
+// A text decoded from a file in UTF-8 or UTF-16 keeps the file's bytes
+// beside it, with where each line begins in the text and in the bytes: a
+// section name, value name or raw text read from the file is written back
+// (Encode) as the bytes it was read from, so characters without an ANSI form
+// survive; texts written later are encoded from their ANSI text.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +25,9 @@
 
 namespace mvb {
 
+// The encodings a file is read in, and written back in.
+enum class IniEncoding { Ansi, Utf8Mark, Utf16LeMark, Utf16BeMark, Utf16Le, Utf16Be };
+
 class IniModel {
 public:
     static constexpr std::size_t None = static_cast<std::size_t>(-1);
@@ -28,9 +37,18 @@ public:
     // Builds the model from the text of a file into an empty model; the
     // text becomes the model's store.
     void Parse(String text);
+    // The same for a text decoded from `bytes`, the whole file in
+    // `encoding` (its mark included), which the model keeps for Encode.
+    void Parse(String text, String bytes, IniEncoding encoding);
     // The text of the model: sections and lines with a name, CR LF after
     // each line and an empty line after each section.
     String Serialize() const;
+    // The encoding of the bytes given to Parse (ANSI without them).
+    IniEncoding Encoding() const { return encoding; }
+    // Serialize in the encoding of the file, with its mark: texts read from
+    // the file as the bytes they were read from, the others encoded from
+    // their ANSI text.
+    String Encode() const;
 
     // Sections, by position in the order of the file.
     std::size_t SectionCount() const { return sections.size(); }
@@ -108,8 +126,51 @@ private:
     void InsertSection(std::size_t s);
     // Merges pending (a section being read) into the model.
     void StoreParsed(Section& pending, Text name);
+    // Builds the sections from file.
+    void ParseText();
+
+    // A non-blank line of a decoded text: where its first character (after
+    // blanks and tabs) lies in the text and in the file's bytes.
+    struct Line {
+        std::uint32_t text;
+        std::uint32_t bytes;  // Unmapped: the line is encoded from ANSI
+    };
+    static constexpr std::uint32_t Unmapped = 0xFFFFFFFFu;
+    // The part of a line that a text read from it is written from.
+    enum class Part { Header, Name, Raw };
+    // A line of the file's bytes: the position in lines, the first and the
+    // end of its characters without the blanks and tabs at its ends, and
+    // its separator (end when it has none).
+    struct LineBytes {
+        std::size_t line = None;
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        std::size_t separator = 0;
+    };
+    // Fills lines from file and source; when the two do not agree line by
+    // line, keeps no bytes (everything is then encoded from ANSI).
+    void MapLines();
+    // The code unit of the file's bytes at a byte position.
+    unsigned UnitAt(std::size_t at) const {
+        const unsigned char* b = reinterpret_cast<const unsigned char*>(source.data()) + at;
+        if (unit == 1) return b[0];
+        return bigEndian ? (b[0] << 8) | b[1] : b[0] | (b[1] << 8);
+    }
+    // The bytes a text read from the file was read from, empty when it has
+    // none (written later, or not mapped). `near` is the line of the text
+    // asked last, and becomes this text's line.
+    std::string_view SourceOf(Text t, Part part, LineBytes& near) const;
+    template <class Put>
+    void EncodeWith(Put& put) const;
 
     String file;
+    // For a decoded text: the file's bytes (up to where the text ends) and
+    // its lines; a code unit of the bytes is unit bytes long.
+    String source;
+    IniEncoding encoding = IniEncoding::Ansi;
+    std::uint8_t unit = 1;
+    bool bigEndian = false;
+    std::vector<Line> lines;
     std::vector<String> owned;
     std::vector<std::uint32_t> freeSlots;
     std::vector<Section> sections;

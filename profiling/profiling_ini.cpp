@@ -76,6 +76,7 @@ void ProfilingIni::Load() {
     fileEncoding = FileEncoding::Ansi;
     model.Clear();
     changes.Clear();
+    String().swap(readBytes);
     try {
         String text;
         if (ReadFileText(text)) Parse(std::move(text));
@@ -83,6 +84,7 @@ void ProfilingIni::Load() {
         // The store reports its failures as its own exceptions; the part of
         // the model built so far is dropped with the text.
         model.Clear();
+        String().swap(readBytes);
         modified = false;
         RebindTopics();
         throw Exception(1014);
@@ -91,33 +93,113 @@ void ProfilingIni::Load() {
     RebindTopics();
 }
 
-void ProfilingIni::Parse(String text) { model.Parse(std::move(text)); }
+void ProfilingIni::Parse(String text) {
+    String bytes;
+    bytes.swap(readBytes);
+    if (bytes.empty())
+        model.Parse(std::move(text));
+    else
+        model.Parse(std::move(text), std::move(bytes), fileEncoding);
+}
 
 String ProfilingIni::Serialize() const { return model.Serialize(); }
 
 namespace {
 
-// Whether bytes have a mark or the form of UTF-16, so that they are not
-// taken as ANSI text unchanged.
 bool HasUtf8Mark(const unsigned char* b, std::size_t count) {
     return count >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
 }
 
-bool IsEncoded(const unsigned char* b, std::size_t count) {
-    if (HasUtf8Mark(b, count)) return true;
-    return count >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF) ||
-                          (b[0] != 0) != (b[1] != 0));
+bool IsLineEndByte(unsigned b) { return b == '\r' || b == '\n'; }
+
+// Whether bytes without a mark read as UTF-16 text that an editor would
+// write: an even count; no unit below U+0020 but tab, CR and LF (so no NUL);
+// every surrogate in a pair; line ends that are units of their own (no unit
+// is made of two CR or LF bytes, and a CR or LF byte inside another unit is
+// allowed only beside line ends that are units, as 上 is 4E 0A); and a first
+// non-blank line that is a "[" header, a ";" comment or a name with an "=".
+// ANSI text read in pairs of bytes fails at least one of these.
+bool IsEditorUtf16(const unsigned char* b, std::size_t count, bool bigEndian) {
+    if (count < 2 || count % 2 != 0) return false;
+    const std::size_t units = count / 2;
+    auto unit = [&](std::size_t i) -> unsigned {
+        return bigEndian ? (b[2 * i] << 8) | b[2 * i + 1] : b[2 * i] | (b[2 * i + 1] << 8);
+    };
+    bool lineEnds = false, strayLineEndBytes = false;
+    enum { Before, Inside, After } firstLine = Before;
+    bool firstLineFits = false;
+    for (std::size_t i = 0; i < units; ++i) {
+        const unsigned u = unit(i);
+        if (u < 0x20 && u != '\t' && u != '\r' && u != '\n') return false;
+        if (u >= 0xDC00 && u < 0xE000) return false;
+        if (u >= 0xD800 && u < 0xDC00) {
+            if (i + 1 == units) return false;
+            const unsigned low = unit(i + 1);
+            if (low < 0xDC00 || low >= 0xE000) return false;
+            ++i;
+        }
+        const bool lineEnd = u == '\r' || u == '\n';
+        if (lineEnd) {
+            lineEnds = true;
+        } else {
+            const bool low = IsLineEndByte(u & 0xFF), high = IsLineEndByte(u >> 8);
+            if (low && high) return false;
+            strayLineEndBytes = strayLineEndBytes || low || high;
+        }
+        if (firstLine == Before) {
+            if (lineEnd || u == ' ' || u == '\t') continue;
+            firstLineFits = u == '[' || u == ';';
+            firstLine = firstLineFits || u == '=' ? After : Inside;
+        } else if (firstLine == Inside) {
+            if (lineEnd) firstLine = After;
+            if (u == '=') {
+                firstLineFits = true;
+                firstLine = After;
+            }
+        }
+    }
+    return firstLineFits && (lineEnds || !strayLineEndBytes);
+}
+
+bool IsMarkedUtf16(ProfilingIni::FileEncoding e) {
+    return e == ProfilingIni::FileEncoding::Utf16LeMark || e == ProfilingIni::FileEncoding::Utf16BeMark;
+}
+
+bool IsBigEndian(ProfilingIni::FileEncoding e) {
+    return e == ProfilingIni::FileEncoding::Utf16BeMark || e == ProfilingIni::FileEncoding::Utf16Be;
+}
+
+// The ANSI text of bytes in the encoding EncodingOf gave them.
+String Decode(const unsigned char* b, std::size_t count, ProfilingIni::FileEncoding encoding) {
+    String out;
+    switch (encoding) {
+    case ProfilingIni::FileEncoding::Ansi: out.assign(reinterpret_cast<const char*>(b), count); break;
+    case ProfilingIni::FileEncoding::Utf8Mark:
+        AppendAnsiOfUtf8(reinterpret_cast<const char*>(b + 3), count - 3, out);
+        break;
+    default: {
+        // UTF-16 of either order; a last odd byte is left out.
+        const std::size_t skip = IsMarkedUtf16(encoding) ? 2 : 0;
+        AppendAnsiOfUtf16(b + skip, (count - skip) / 2, IsBigEndian(encoding), out);
+    }
+    }
+    return out;
 }
 
 }  // namespace
 
 ProfilingIni::FileEncoding ProfilingIni::EncodingOf(const void* data, std::size_t count) {
     const unsigned char* b = static_cast<const unsigned char*>(data);
-    if (!IsEncoded(b, count)) return FileEncoding::Ansi;
     if (HasUtf8Mark(b, count)) return FileEncoding::Utf8Mark;
+    if (count < 2) return FileEncoding::Ansi;
     if (b[0] == 0xFF && b[1] == 0xFE) return FileEncoding::Utf16LeMark;
     if (b[0] == 0xFE && b[1] == 0xFF) return FileEncoding::Utf16BeMark;
-    return b[0] == 0 ? FileEncoding::Utf16Be : FileEncoding::Utf16Le;
+    // Without a mark the first two bytes tell the order to try: one of them
+    // zero, as in an ASCII character.
+    if ((b[0] != 0) == (b[1] != 0)) return FileEncoding::Ansi;
+    const bool bigEndian = b[0] == 0;
+    if (!IsEditorUtf16(b, count, bigEndian)) return FileEncoding::Ansi;
+    return bigEndian ? FileEncoding::Utf16Be : FileEncoding::Utf16Le;
 }
 
 String ProfilingIni::EncodeText(const String& text, FileEncoding encoding) {
@@ -131,33 +213,36 @@ String ProfilingIni::EncodeText(const String& text, FileEncoding encoding) {
     }
 }
 
+// Bytes to write in an encoding: UTF-16 without a mark that would not read
+// as UTF-16 again (a control character written since) gets the mark, so
+// that it is not read back as ANSI.
+String ProfilingIni::FileBytes(String bytes, FileEncoding encoding) {
+    if (encoding != FileEncoding::Utf16Le && encoding != FileEncoding::Utf16Be) return bytes;
+    if (bytes.empty() || EncodingOf(bytes.data(), bytes.size()) == encoding) return bytes;
+    return (encoding == FileEncoding::Utf16Le ? "\xFF\xFE" : "\xFE\xFF") + bytes;
+}
+
 String ProfilingIni::DecodeText(const void* data, std::size_t count) {
     const unsigned char* b = static_cast<const unsigned char*>(data);
-    if (!IsEncoded(b, count)) return String(reinterpret_cast<const char*>(b), count);
-    if (HasUtf8Mark(b, count)) return AnsiFromUtf8(reinterpret_cast<const char*>(b + 3), count - 3);
-    // UTF-16: with a mark FF FE or FE FF, or without one, little-endian when
-    // the second byte is zero and big-endian when the first is.
-    bool marked = (b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF);
-    bool bigEndian = marked ? b[0] == 0xFE : b[0] == 0;
-    std::size_t skip = marked ? 2 : 0;
-    std::size_t units = (count - skip) / 2;
-    if (!bigEndian) return AnsiFromUtf16Le(b + skip, units);
-    String swapped(units * 2, '\0');
-    for (std::size_t i = 0; i < units; ++i) {
-        swapped[2 * i] = static_cast<char>(b[skip + 2 * i + 1]);
-        swapped[2 * i + 1] = static_cast<char>(b[skip + 2 * i]);
-    }
-    return AnsiFromUtf16Le(reinterpret_cast<const unsigned char*>(swapped.data()), units);
+    return Decode(b, count, EncodingOf(b, count));
 }
 
 ProfilingIni::FileStamp ProfilingIni::StampOf(const String& bytes) {
     return FileStamp{bytes.size(), std::hash<std::string_view>()(std::string_view(bytes.data(), bytes.size()))};
 }
 
-String ProfilingIni::FileText(String bytes, FileEncoding& encoding) {
+String ProfilingIni::FileText(String& bytes, FileEncoding& encoding) {
     encoding = EncodingOf(bytes.data(), bytes.size());
-    if (encoding == FileEncoding::Ansi) return bytes;  // ANSI text, taken unchanged
-    return DecodeText(bytes.data(), bytes.size());
+    if (encoding == FileEncoding::Ansi) return std::move(bytes);  // ANSI text, taken unchanged
+    return Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), encoding);
+}
+
+// A model read from an encoded file writes what was not changed as the
+// bytes it was read from.
+String ProfilingIni::ModelBytes(const IniModel& model, FileEncoding encoding) {
+    if (model.Encoding() != FileEncoding::Ansi) return FileBytes(model.Encode(), model.Encoding());
+    if (encoding == FileEncoding::Ansi) return model.Serialize();
+    return FileBytes(EncodeText(model.Serialize(), encoding), encoding);
 }
 
 // A missing file is made empty (a missing folder gives an empty store too);
@@ -187,7 +272,8 @@ bool ProfilingIni::ReadFileText(String& out) {
         if (attempt == MissingFileTries || CreateMissingFile()) return false;
     }
     if (bytes.empty()) return false;
-    out = FileText(std::move(bytes), fileEncoding);
+    out = FileText(bytes, fileEncoding);
+    if (fileEncoding != FileEncoding::Ansi) readBytes = std::move(bytes);
     return true;
 }
 
@@ -209,8 +295,13 @@ bool ProfilingIni::CreateMissingFile() {
 }
 
 bool ProfilingIni::WriteFileText(const String& text) {
+    if (fileEncoding == FileEncoding::Ansi) return WriteFileBytes(text);
+    return WriteFileBytes(FileBytes(EncodeText(text, fileEncoding), fileEncoding));
+}
+
+bool ProfilingIni::WriteFileBytes(const String& bytes) {
     if (!fileName.empty())
-        ReplaceWholeFile(fileName, EncodeText(text, fileEncoding));
+        ReplaceWholeFile(fileName, bytes);
     else if (!sections.empty())
         ThrowNoFileName();
     return true;
@@ -243,15 +334,19 @@ void ProfilingIni::WriteModel() {
     // A file that is gone was not changed by a writer (they replace files,
     // they never remove them): the whole model is written again.
     if (update.Created() || StampOf(bytes) == readStamp) {
-        written = EncodeText(Serialize(), fileEncoding);
+        written = ModelBytes(model, fileEncoding);
         update.Replace(written);
     } else {
         FileEncoding encoding = FileEncoding::Ansi;
         IniModel merged;
         try {
-            merged.Parse(FileText(std::move(bytes), encoding));
+            String text = FileText(bytes, encoding);
+            if (encoding == FileEncoding::Ansi)
+                merged.Parse(std::move(text));
+            else
+                merged.Parse(std::move(text), std::move(bytes), encoding);
             changes.ApplyTo(merged, model);
-            written = EncodeText(merged.Serialize(), encoding);
+            written = ModelBytes(merged, encoding);
         } catch (const std::bad_alloc&) {
             throw Exception(1014);
         }

@@ -51,16 +51,27 @@ public:
     String Serialize() const;
     static String DecodeText(const void* bytes, std::size_t count);
     // The encodings a file is read in, and written back in.
-    enum class FileEncoding { Ansi, Utf8Mark, Utf16LeMark, Utf16BeMark, Utf16Le, Utf16Be };
+    using FileEncoding = IniEncoding;
+    // UTF-8 or UTF-16 by its mark; without a mark UTF-16 only when the bytes
+    // read as UTF-16 text that an editor would write; otherwise ANSI.
     static FileEncoding EncodingOf(const void* bytes, std::size_t count);
     // The bytes of ANSI text in an encoding, with its mark if it has one.
     static String EncodeText(const String& text, FileEncoding encoding);
     // The encoding of the file as it was last read (ANSI for a new file).
     FileEncoding Encoding() const { return fileEncoding; }
+    // The decoded text of the file. For a file in UTF-8 or UTF-16 the file's
+    // bytes are kept until the next Parse, which gives them to the model, so
+    // that Flush writes what was not changed as the bytes it was read from.
     virtual bool ReadFileText(String& out);
+    // Writes ANSI text to the file in the file's encoding.
     virtual bool WriteFileText(const String& text);
     // The text of a file's bytes as the model holds it, and their encoding.
-    static String FileText(String bytes, FileEncoding& encoding);
+    // The bytes of an encoded file stay in bytes (a model keeps them, to
+    // write what was not changed as it was read); those of an ANSI file
+    // become the text.
+    static String FileText(String& bytes, FileEncoding& encoding);
+    // What a model is written as, in the encoding of its file.
+    static String ModelBytes(const IniModel& model, FileEncoding encoding);
 
     // Writes the changes when there are any, under the file's exclusive
     // lock from the read to the new file in place. When the file is as this
@@ -131,6 +142,12 @@ public:
 protected:
     // DecodeText for ImportText: running out of memory is exception 1014.
     static String DecodeImport(const void* bytes, std::size_t count);
+    // Replaces the file's contents with bytes (WriteFileText without the
+    // encoding).
+    bool WriteFileBytes(const String& bytes);
+    // The bytes of a text in an encoding as they are written: with the mark
+    // when UTF-16 without one would not read as UTF-16 again.
+    static String FileBytes(String bytes, FileEncoding encoding);
     // Selects DefaultTopic when no topic is selected.
     void EnsureTopic();
     // Stores a value in the current topic as WriteString does; raw is the
@@ -173,12 +190,15 @@ protected:
     };
     static FileStamp StampOf(const String& bytes);
     FileStamp readStamp = StampOf(String());
+    // The bytes of an encoded file, from ReadFileText to the next Parse.
+    String readBytes;
 
 private:
     friend class TopicIni;
 
     // Builds the model from the text of a file (into an empty model); the
-    // text becomes the model's store.
+    // text becomes the model's store, with the bytes the last ReadFileText
+    // kept of an encoded file.
     void Parse(String text);
     // The section of the current topic, or IniModel::None.
     std::size_t TopicSection() const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,50 @@ TEST(Utf8, NarrowTextIsInTheAnsiCodePage) {
     EXPECT_EQ(mvb::FromUtf8<String>(Utf8("a\xE4\xB8\xADz", 5)), "a?z");
     EXPECT_EQ(mvb::FromUtf8(Utf8("\xC3\x28", 2)), "?(");
     EXPECT_EQ(Units(mvb::FromUtf8<WideString>(euro)), (std::vector<unsigned>{0x41, 0x20AC}));
+}
+
+// Long texts converted a part at a time give what the conversion of the
+// whole text gives, also where a part would end inside a sequence, a
+// surrogate pair or before a combining mark, and behind text already there.
+TEST(Utf8, AppendingAPartAtATimeGivesTheConversionOfTheWholeText) {
+    const std::vector<std::pair<std::string, std::u16string>> pieces = {
+        {"a", u"a"},
+        {"\r\n", u"\r\n"},
+        {"\xC3\xA9", u"\u00E9"},
+        {"\xE2\x82\xAC", u"\u20AC"},
+        {"e\xCC\x81", u"e\u0301"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"\xE4\xB8\x8A", u"\u4E0A"},
+        {"\xFF", std::u16string(1, char16_t(0xDC00))}};
+    std::mt19937 random(5);
+    std::string utf8;
+    std::u16string utf16;
+    while (utf16.size() < 200000) {
+        // Long stretches without ASCII, so that parts grow past their size.
+        const auto& piece = pieces[random() % pieces.size()];
+        const int repeat = random() % 8 == 0 ? 20000 : 1 + random() % 4;
+        for (int i = 0; i < repeat; ++i) {
+            utf8 += piece.first;
+            utf16 += piece.second;
+        }
+    }
+    String out = "before ";
+    mvb::AppendAnsiOfUtf8(utf8.data(), utf8.size(), out);
+    EXPECT_EQ(out, "before " + mvb::FromUtf8(Utf8(utf8.data(), utf8.size())));
+
+    const WideString wide(utf16.begin(), utf16.end());
+    const String whole = mvb::FromWide(wide.data(), wide.size());
+    for (bool bigEndian : {false, true}) {
+        std::string bytes;
+        for (char16_t u : utf16) {
+            bytes += static_cast<char>(bigEndian ? u >> 8 : u & 0xFF);
+            bytes += static_cast<char>(bigEndian ? u & 0xFF : u >> 8);
+        }
+        out = "before ";
+        mvb::AppendAnsiOfUtf16(reinterpret_cast<const unsigned char*>(bytes.data()), utf16.size(), bigEndian, out);
+        EXPECT_EQ(out, "before " + whole) << bigEndian;
+    }
+    EXPECT_EQ(mvb::AnsiFromUtf16Le(reinterpret_cast<const unsigned char*>("a\0\0\0b\0"), 3), "a");
 }
 
 }  // namespace

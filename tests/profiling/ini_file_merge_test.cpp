@@ -220,6 +220,24 @@ TEST(IniFileMergeWithProfileCalls, AMergedFileKeepsItsEncoding) {
               mvb::ProfilingIni::EncodeText(CrLf({"[S]", "a=1", "f=1", "g=2", ""}), Encoding::Utf16LeMark));
 }
 
+// A merge onto a UTF-8 file keeps the bytes of the lines neither store
+// changed, characters without an ANSI form included.
+TEST(IniFileMergeWithProfileCalls, AMergeKeepsTheBytesOfUntouchedLines) {
+    TempFolder dir;
+    const std::string path = dir.Path("utf8.ini");
+    const std::string greek = "\xCE\xB1\xCE\xB2\xCE\xB3", han = "\xE6\xBC\xA2\xE5\xAD\x97";
+    WriteBytes(path, "\xEF\xBB\xBF[S]\r\nk=" + greek + "\r\n[T]\r\nh=" + han + "\r\n");
+    mvb::ProfilingIni first, second;
+    first.SetFileName(path);
+    second.SetFileName(path);
+    Set(first, "S", "f", "1");
+    Set(second, "T", "g", "2");
+    ASSERT_TRUE(first.Flush());
+    ASSERT_TRUE(second.Flush());
+    EXPECT_EQ(ReadBytes(path),
+              "\xEF\xBB\xBF[S]\r\nk=" + greek + "\r\nf=1\r\n\r\n[T]\r\nh=" + han + "\r\ng=2\r\n\r\n");
+}
+
 // Processes that each load the file, add one value and flush, all of them
 // over a file they read before any of the others wrote: every value stays.
 TEST(IniFileMergeProcesses, EveryProcessKeepsItsValue) {

@@ -93,6 +93,8 @@ struct EncodingCase {
     Encoding encoding;
 };
 
+void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.what; }
+
 class IniFileEncoding : public ::testing::TestWithParam<EncodingCase> {};
 
 TEST_P(IniFileEncoding, LoadsLikeTheAnsiFormAndIsRewrittenInItsOwnEncoding) {
@@ -125,6 +127,224 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniFileEncoding,
                                            EncodingCase{"UTF-16 BE without mark", Encoding::Utf16Be},
                                            EncodingCase{"UTF-8 with mark", Encoding::Utf8Mark},
                                            EncodingCase{"ANSI", Encoding::Ansi}));
+
+// The bytes of a text given as UTF-8 in one of the Unicode encodings a file
+// may have (Ansi is not one of them here).
+std::string EncodeUnicode(const std::string& utf8, Encoding e) {
+    if (e == Encoding::Utf8Mark) return "\xEF\xBB\xBF" + utf8;
+    std::string out;
+    if (e == Encoding::Utf16LeMark) out = "\xFF\xFE";
+    if (e == Encoding::Utf16BeMark) out = "\xFE\xFF";
+    const bool big = e == Encoding::Utf16BeMark || e == Encoding::Utf16Be;
+    auto unit = [&](unsigned u) {
+        out += static_cast<char>(big ? u >> 8 : u & 0xFF);
+        out += static_cast<char>(big ? u & 0xFF : u >> 8);
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        unsigned c = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += length;
+        if (c >= 0x10000) {
+            unit(0xD800 + ((c - 0x10000) >> 10));
+            unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            unit(c);
+        }
+    }
+    return out;
+}
+
+// Every value of every section of a store, as "section/name=value" lines.
+String AllValues(mvb::ProfilingIni& ini) {
+    String all;
+    for (const String& section : ini.SectionOrder()) {
+        ini.SetTopic(section);
+        mvb::TextList names;
+        ini.EnumValues(names);
+        for (const String& name : names) {
+            String value;
+            ini.ReadString(name, value);
+            all += section + "/" + name + "=" + value + "\n";
+        }
+    }
+    return all;
+}
+
+class IniFileUnicode : public ::testing::TestWithParam<EncodingCase> {};
+
+// Greek, Cyrillic, CJK (上 is 4E 0A, a byte of LF in UTF-16) and a character
+// outside the BMP, most of them without an ANSI form. The lines the caller
+// does not change keep their characters; so do the names of the values the
+// caller changes, and the values a later section of the same name gives.
+TEST_P(IniFileUnicode, UntouchedTextKeepsItsBytes) {
+    const Encoding e = GetParam().encoding;
+    TempFolder dir;
+    std::string path = dir.Path("unicode.ini");
+    WriteBytes(path, EncodeUnicode("[Keep]\r\n"
+                                   "greek=\xCE\xB1\xCE\xB2\xCE\xB3 \xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82\r\n"
+                                   "name \xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87 = \xD0\x9A\xD0\xB8\xD1\x80\r\n"
+                                   "  cjk=\xE4\xB8\x8A\xE6\xB5\xB7  \r\n"
+                                   "emoji=ok \xF0\x9F\x98\x80 caf\xC3\xA9\r\n"
+                                   "\r\n"
+                                   "[\xCE\xA3\xCE\xB1\xE6\x9D\xB1]\r\n"
+                                   "a=\xCE\xA9\r\n"
+                                   "b=1\r\n"
+                                   "\xD0\xB6=\xD1\x8E\r\n"
+                                   "[Other]\r\n"
+                                   "x=1\r\n"
+                                   "[KEEP]\r\n"
+                                   "cjk=\xE6\x9D\xB1\xE4\xBA\xAC\r\n"
+                                   "late=\xCE\xB6\r\n",
+                                   e));
+    mvb::ProfilingIni ini;
+    ini.SetFileName(path);
+    // The second section's name and the name of its third value have no
+    // ANSI form: the caller reaches them by their ANSI text.
+    const String same = ini.SectionOrder()[1];
+    ini.SetTopic(same);
+    mvb::TextList names;
+    ini.EnumValues(names);
+    ASSERT_EQ(names.size(), 3u);
+    ini.WriteString("b", "2");
+    ini.WriteString(names[2], "neu \xE4");
+    ini.SetTopic("Other");
+    ini.WriteString("x", "2");
+    ini.WriteString("new", "\xFC");
+    const String values = AllValues(ini);
+    ini.Flush();
+
+    EXPECT_EQ(ReadBytes(path),
+              EncodeUnicode("[Keep]\r\n"
+                            "greek=\xCE\xB1\xCE\xB2\xCE\xB3 \xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82\r\n"
+                            "name \xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87= \xD0\x9A\xD0\xB8\xD1\x80\r\n"
+                            "cjk=\xE6\x9D\xB1\xE4\xBA\xAC\r\n"
+                            "emoji=ok \xF0\x9F\x98\x80 caf\xC3\xA9\r\n"
+                            "late=\xCE\xB6\r\n"
+                            "\r\n"
+                            "[\xCE\xA3\xCE\xB1\xE6\x9D\xB1]\r\n"
+                            "a=\xCE\xA9\r\n"
+                            "b=2\r\n"
+                            "\xD0\xB6=neu \xC3\xA4\r\n"
+                            "\r\n"
+                            "[Other]\r\n"
+                            "x=2\r\n"
+                            "new=\xC3\xBC\r\n"
+                            "\r\n",
+                            e))
+        << GetParam().what;
+    // The file reads back as the store held it.
+    mvb::ProfilingIni again;
+    again.SetFileName(path);
+    EXPECT_EQ(again.Encoding(), ini.Encoding());
+    EXPECT_EQ(AllValues(again), values);
+    EXPECT_EQ(again.Serialize(), ini.Serialize());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniFileUnicode,
+                         ::testing::Values(EncodingCase{"UTF-8 with mark", Encoding::Utf8Mark},
+                                           EncodingCase{"UTF-16 LE with mark", Encoding::Utf16LeMark},
+                                           EncodingCase{"UTF-16 BE with mark", Encoding::Utf16BeMark},
+                                           EncodingCase{"UTF-16 LE without mark", Encoding::Utf16Le},
+                                           EncodingCase{"UTF-16 BE without mark", Encoding::Utf16Be}));
+
+// Files without a mark whose first two bytes hold one zero byte: taken as
+// UTF-16 only when they read as UTF-16 text an editor would write, otherwise
+// as ANSI, whose bytes a write to another section keeps.
+struct DetectCase {
+    const char* what;
+    std::string bytes;
+    mvb::ProfilingIni::FileEncoding encoding;
+    std::string written;  // after [Other] n=1 was written
+};
+
+void PrintTo(const DetectCase& c, std::ostream* os) { *os << c.what; }
+
+class IniFileDetect : public ::testing::TestWithParam<DetectCase> {};
+
+TEST_P(IniFileDetect, TakesUtf16OnlyWhenItIsAndKeepsAnsiBytes) {
+    const DetectCase& c = GetParam();
+    TempFolder dir;
+    std::string path = dir.Path("detect.ini");
+    WriteBytes(path, c.bytes);
+    mvb::ProfilingIni ini;
+    ini.SetFileName(path);
+    EXPECT_EQ(ini.Encoding(), c.encoding) << c.what;
+    ini.SetTopic("Other");
+    ini.WriteString("n", "1");
+    ini.Flush();
+    EXPECT_EQ(ReadBytes(path), c.written) << c.what;
+}
+
+using FE = mvb::ProfilingIni::FileEncoding;
+
+// The bytes of a literal, zero bytes included.
+template <std::size_t N>
+std::string Bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
+// Every byte but CR, LF and "]", from 01 to FF: a header's worth of junk.
+std::string Junk() {
+    std::string junk;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n' && b != ']') junk += static_cast<char>(b);
+    return junk;
+}
+
+const std::string Other = "[Other]\r\nn=1\r\n\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniFileDetect,
+    ::testing::Values(
+        DetectCase{"UTF-16 LE without mark", EncodeUnicode("[A]\r\nk=\xE4\xB8\x8A\r\n;c\r\n", Encoding::Utf16Le),
+                   FE::Utf16Le,
+                   EncodeUnicode("[A]\r\nk=\xE4\xB8\x8A\r\n;c\r\n\r\n" + Other, Encoding::Utf16Le)},
+        DetectCase{"UTF-16 BE without mark, a comment first",
+                   EncodeUnicode(";c\r\n[A]\r\nk=\xCE\xB1\r\n", Encoding::Utf16Be), FE::Utf16Be,
+                   EncodeUnicode("[A]\r\n;c\r\nk=\xCE\xB1\r\n\r\n" + Other, Encoding::Utf16Be)},
+        DetectCase{"UTF-16 LE without mark, a name line first",
+                   EncodeUnicode("k = v\n[A]\nm=1\n", Encoding::Utf16Le), FE::Utf16Le,
+                   EncodeUnicode("[A]\r\nk= v\r\nm=1\r\n\r\n" + Other, Encoding::Utf16Le)},
+        DetectCase{"ANSI, x and a NUL byte first, odd length", Bytes("x\0\r\n[Keep]\r\nk=1\r\n"), FE::Ansi,
+                   Bytes("[Keep]\r\nx\0\r\nk=1\r\n\r\n") + Other},
+        DetectCase{"ANSI, x and a NUL byte first, even length", Bytes("x\0\r\n[Keep]\r\nk=12\r\n"), FE::Ansi,
+                   Bytes("[Keep]\r\nx\0\r\nk=12\r\n\r\n") + Other},
+        DetectCase{"ANSI, NUL at byte 1 of a header, odd length",
+                   Bytes("[\0]\r\nk=1\r\n\r\n[Keep]\r\na=1\r\n\r\n"), FE::Ansi,
+                   Bytes("[\0]\r\nk=1\r\n\r\n[Keep]\r\na=1\r\n\r\n") + Other},
+        DetectCase{"ANSI, NUL at byte 1 of a header, even length",
+                   Bytes("[\0]\r\nk=1\r\n\r\n[Keep]\r\na=12\r\n\r\n"), FE::Ansi,
+                   Bytes("[\0]\r\nk=1\r\n\r\n[Keep]\r\na=12\r\n\r\n") + Other},
+        DetectCase{"ANSI, a NUL byte first", Bytes("\0k=1\r\n[Keep]\r\na=1\r\n"), FE::Ansi,
+                   Bytes("[Keep]\r\n\0k=1\r\na=1\r\n\r\n") + Other},
+        DetectCase{"binary junk in a header and a value",
+                   "[" + Bytes("\0") + Junk() + "]\r\nk=" + Junk() + Bytes("\0\xFF") + "\r\n\r\n", FE::Ansi,
+                   "[" + Bytes("\0") + Junk() + "]\r\nk=" + Junk() + Bytes("\0\xFF") + "\r\n\r\n" + Other}));
+
+// A control character written into a UTF-16 file without a mark would make
+// the file read as ANSI next time: the file is written with the mark.
+TEST(IniFile, Utf16WithoutMarkThatWouldNoLongerReadAsUtf16IsWrittenWithTheMark) {
+    for (Encoding e : {Encoding::Utf16Le, Encoding::Utf16Be}) {
+        TempFolder dir;
+        std::string path = dir.Path("nomark.ini");
+        WriteBytes(path, EncodeUnicode("[A]\r\nk=\xCE\xB1\r\n", e));
+        mvb::ProfilingIni ini;
+        ini.SetFileName(path);
+        ini.SetTopic("A");
+        ini.WriteString("c", "x\x01y");
+        ini.Flush();
+        const Encoding marked = e == Encoding::Utf16Le ? Encoding::Utf16LeMark : Encoding::Utf16BeMark;
+        EXPECT_EQ(ReadBytes(path), EncodeUnicode("[A]\r\nk=\xCE\xB1\r\nc=x\x01y\r\n\r\n", marked));
+        mvb::ProfilingIni again;
+        again.SetFileName(path);
+        again.SetTopic("A");
+        String value;
+        again.ReadString("c", value);
+        EXPECT_EQ(value, "x\x01y");
+    }
+}
 
 TEST(IniFile, ZeroLengthFileLoadsAsEmpty) {
     TempFolder dir;

@@ -162,6 +162,8 @@ struct DecodeCase {
     String text;
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.what; }
+
 class IniDecode : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(IniDecode, GivesTheAnsiText) {
@@ -177,13 +179,19 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"UTF-8 with mark", "\xEF\xBB\xBF[A]\nk=\xC3\xA4\xE2\x82\xAC", "[A]\nk=\xE4\x80"},
         DecodeCase{"UTF-16 LE with mark", String("\xFF\xFE[\0A\0]\0", 8), "[A]"},
         DecodeCase{"UTF-16 BE with mark", String("\xFE\xFF\0[\0A\0]", 8), "[A]"},
-        DecodeCase{"UTF-16 LE without mark, odd last byte ignored", String("[\0A\0]", 5),
-                   "[A"},
+        DecodeCase{"UTF-16 LE without mark", String("[\0A\0]\0", 6), "[A]"},
         DecodeCase{"UTF-16 BE without mark", String("\0[\0A", 4), "[A"},
+        DecodeCase{"without mark an odd length is ANSI", String("[\0A\0]", 5), String("[\0A\0]", 5)},
+        DecodeCase{"without mark a control character is ANSI", String("[\0A\0\x01\0]\0", 8),
+                   String("[\0A\0\x01\0]\0", 8)},
+        DecodeCase{"without mark an unpaired surrogate is ANSI", String("[\0\0\xD8]\0", 6),
+                   String("[\0\0\xD8]\0", 6)},
+        DecodeCase{"without mark a first line that is neither header nor name line is ANSI",
+                   String("x\0y\0", 4), String("x\0y\0", 4)},
         DecodeCase{"ANSI unchanged", "[A]\nk=\xE4", "[A]\nk=\xE4"},
         DecodeCase{"UTF-8 without mark is taken as ANSI", "k=\xC3\xA4", "k=\xC3\xA4"},
         DecodeCase{"the first byte of the UTF-8 mark, then a zero byte: UTF-16 LE",
-                   std::string("\xEF\0", 2), "\xEF"},
+                   std::string("\xEF\0=\0", 4), "\xEF="},
         DecodeCase{"one byte", "x", "x"}, DecodeCase{"two zero bytes", String(2, '\0'),
                                                     String(2, '\0')}));
 

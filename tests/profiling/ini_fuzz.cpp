@@ -3,6 +3,9 @@
 // may crash, and the second model must hold what the first one writes:
 // the same sections in the same order with the same named lines. The one
 // difference allowed is the load rule that drops an empty last section.
+// Bytes taken as UTF-8 or UTF-16 are also parsed with the model keeping
+// them: the bytes it writes are taken in the same encoding and decode to
+// the text Serialize writes.
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -49,5 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Written expected = WrittenPart(first);
     if (!expected.empty() && expected.back().second.empty()) expected.pop_back();
     if (WrittenPart(second) != expected) std::abort();
+
+    const mvb::IniEncoding encoding = mvb::ProfilingIni::EncodingOf(data, size);
+    if (encoding != mvb::IniEncoding::Ansi) {
+        mvb::IniModel model;
+        model.Parse(mvb::ProfilingIni::DecodeText(data, size),
+                    mvb::String(reinterpret_cast<const char*>(data), size), encoding);
+        const mvb::String serialized = model.Serialize();
+        const mvb::String written = model.Encode();
+        if (!serialized.empty()) {
+            if (mvb::ProfilingIni::EncodingOf(written.data(), written.size()) != encoding) std::abort();
+            if (mvb::ProfilingIni::DecodeText(written.data(), written.size()) != serialized) std::abort();
+        }
+    }
     return 0;
 }

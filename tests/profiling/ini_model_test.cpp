@@ -2,7 +2,11 @@
 // turn (their values found through a hash table), many sections, values
 // written over texts of the file, sections removed ahead of a topic handle.
 // Each case checks both the text written back and what every name reads.
+// The bytes the model writes for a file in UTF-8 or UTF-16 read back as the
+// text it holds, whatever the file held.
 #include <functional>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -141,6 +145,83 @@ TEST(IniModelTexts, AValueWrittenManyTimesReadsItsLastText) {
     f.ini.ReadString("file", out);
     EXPECT_EQ(out, "text 999" + String(999 % 40, 'x'));
     EXPECT_EQ(f.Written(), "[A]\r\nfile=" + out + "\r\nnew=999\r\n\r\n");
+}
+
+// A piece of a file's text in UTF-8 and in UTF-16; the last ones are not
+// well formed (a stray byte, a cut sequence, a lone surrogate).
+struct Token {
+    std::string utf8;
+    std::u16string utf16;
+};
+
+const std::vector<Token>& Tokens() {
+    static const std::vector<Token> tokens = {
+        {"[", u"["}, {"]", u"]"}, {"=", u"="}, {"\"", u"\""}, {" ", u" "}, {"\t", u"\t"}, {"\r", u"\r"},
+        {"\n", u"\n"}, {"\r\n", u"\r\n"}, {";", u";"}, {"k", u"k"}, {"Sect", u"Sect"},
+        {"\xC3\xA4", u"\u00E4"}, {"\xCE\xB1\xCE\xB2", u"\u03B1\u03B2"}, {"\xE4\xB8\x8A", u"\u4E0A"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"}, {"e\xCC\x81", u"e\u0301"}, {"=\xCC\xB8", u"=\u0338"},
+        {"\xFF", std::u16string(1, char16_t(0xD800))}, {"\xE4\xB8", std::u16string(1, char16_t(0xDC00))},
+        // Decoded as one character at the end of the text, as two before
+        // a line end.
+        {"\xF4\xB8\xB8", std::u16string(1, char16_t(0xDBFF))}};
+    return tokens;
+}
+
+String Utf16Bytes(const std::u16string& units, bool bigEndian) {
+    String out;
+    for (char16_t u : units) {
+        out += static_cast<char>(bigEndian ? u >> 8 : u & 0xFF);
+        out += static_cast<char>(bigEndian ? u & 0xFF : u >> 8);
+    }
+    return out;
+}
+
+TEST(IniModelEncode, TheBytesWrittenReadBackAsTheTextTheModelHolds) {
+    using E = mvb::IniEncoding;
+    std::mt19937 random(20240601);
+    for (int round = 0; round < 400; ++round) {
+        std::string utf8;
+        std::u16string utf16;
+        const int count = 1 + static_cast<int>(random() % 60);
+        for (int i = 0; i < count; ++i) {
+            const Token& token = Tokens()[random() % Tokens().size()];
+            utf8 += token.utf8;
+            utf16 += token.utf16;
+        }
+        if (random() % 20 == 0) {  // a zero unit ends the text that is read
+            utf8.insert(utf8.size() / 2, 1, '\0');
+            utf16.insert(utf16.size() / 2, 1, u'\0');
+        }
+        for (E encoding : {E::Utf8Mark, E::Utf16LeMark, E::Utf16BeMark}) {
+            const String bytes = encoding == E::Utf8Mark      ? "\xEF\xBB\xBF" + utf8
+                                 : encoding == E::Utf16LeMark ? "\xFF\xFE" + Utf16Bytes(utf16, false)
+                                                              : "\xFE\xFF" + Utf16Bytes(utf16, true);
+            mvb::IniModel model;
+            model.Parse(mvb::ProfilingIni::DecodeText(bytes.data(), bytes.size()), bytes, encoding);
+            auto check = [&](const char* when) {
+                const String written = model.Encode();
+                ASSERT_EQ(mvb::ProfilingIni::EncodingOf(written.data(), written.size()), encoding);
+                EXPECT_EQ(mvb::ProfilingIni::DecodeText(written.data(), written.size()), model.Serialize())
+                    << when << ", round " << round << ", encoding " << static_cast<int>(encoding);
+            };
+            check("as read");
+            // Changes: values written over texts of the file, values added
+            // and removed, a section added and one removed.
+            for (std::size_t s = 0; s < model.SectionCount(); ++s) {
+                for (std::size_t e = 0; e < model.ValueCount(s); ++e) {
+                    const String name(model.ValueName(s, e));
+                    if (random() % 3 == 0) model.SetValue(s, name, "=new \xE4");
+                }
+                if (random() % 2 == 0) model.SetValue(s, "added\xE9", "=1");
+                if (model.ValueCount(s) > 0 && random() % 4 == 0)
+                    model.EraseValue(s, String(model.ValueName(s, 0)));
+            }
+            model.AddSection("Added \xE4");
+            model.SetValue(model.SectionCount() - 1, "k", "=v");
+            if (model.SectionCount() > 1) model.RemoveSections({0});
+            check("after changes");
+        }
+    }
 }
 
 }  // namespace
