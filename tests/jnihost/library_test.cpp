@@ -6,8 +6,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/os/dynlib.h"
+#include "class_table.h"
 #include "jni_host.h"
 #include "tests/sim/sim_support.h"
 
@@ -109,6 +111,69 @@ TEST_F(HostLibrary, QuerySystemWritesTheRecordAndTheServerName) {
     EXPECT_EQ(env->GetShortField(system, env->GetFieldID(cls, "idNetUser", "S")), 7);
     EXPECT_EQ(env->GetShortField(system, env->GetFieldID(cls, "cMaxUser", "S")), -2);
     EXPECT_EQ(TextOf(env, name), "srv-\xc3\xa9");
+}
+
+// Arguments for a native of that descriptor: numbers 0x30, and for each
+// object either null or a fresh object of its class (arrays of 600
+// elements), as a careless caller might hand in.
+std::vector<jvalue> ArgumentsFor(JNIEnv* env, const std::string& descriptor, bool objects) {
+    std::vector<jvalue> args;
+    for (std::size_t i = 1; descriptor[i] != ')'; ++i) {
+        jvalue value{};
+        value.j = 0x30;
+        if (descriptor[i] == 'L') {
+            const std::size_t end = descriptor.find(';', i);
+            value.l = nullptr;
+            if (objects) {
+                jclass cls = env->FindClass(descriptor.substr(i + 1, end - i - 1).c_str());
+                value.l = env->AllocObject(cls);
+            }
+            i = end;
+        } else if (descriptor[i] == '[') {
+            value.l = objects ? env->NewByteArray(600) : nullptr;
+            ++i;  // the declared API has byte arrays only
+        } else if (descriptor[i] == 'I') {
+            value.i = 0x30;
+        }
+        args.push_back(value);
+    }
+    return args;
+}
+
+TEST_F(HostLibrary, EveryNativeWithNullsOrFreshObjectsKeepsTheRules) {
+    tzsim_test::Probe probe("TzWin64.dll");
+    ASSERT_TRUE(probe.IsOpen());
+    probe.Reset();
+    for (std::uint32_t entry : {20u, 31u, 33u, 34u, 35u, 38u, 39u, 42u, 43u, 47u, 48u, 49u, 50u, 52u, 54u, 56u,
+                                57u, 58u, 59u, 60u, 61u, 72u, 304u, 305u, 306u})
+        probe.SetResult(entry, 0, 1);
+    for (std::size_t c = 0; c < jnihost::ApiClassCount(); ++c) {
+        const jnihost::ClassInfo& info = jnihost::ApiClasses()[c];
+        jclass cls = env->FindClass(info.name);
+        for (std::size_t m = 0; m < info.methodCount; ++m) {
+            const jnihost::MemberInfo& native = info.methods[m];
+            if (!native.isNative) continue;
+            for (const bool objects : {false, true}) {
+                ASSERT_EQ(env->PushLocalFrame(16), JNI_OK);
+                jmethodID id = env->GetStaticMethodID(cls, native.name, native.descriptor);
+                const std::vector<jvalue> args = ArgumentsFor(env, native.descriptor, objects);
+                const char result = native.descriptor[std::string(native.descriptor).find(')') + 1];
+                if (result == 'I') env->CallStaticIntMethodA(cls, id, args.data());
+                if (result == 'J') env->CallStaticLongMethodA(cls, id, args.data());
+                if (result == 'Z') env->CallStaticBooleanMethodA(cls, id, args.data());
+                env->ExceptionClear();  // the memory transfers' bounds error
+                env->PopLocalFrame(nullptr);
+                for (const std::string& breach : host.Breaches())
+                    ADD_FAILURE() << native.name << native.descriptor << (objects ? " with objects: " : " with nulls: ")
+                                  << breach;
+                host.ClearBreaches();
+            }
+        }
+        env->DeleteLocalRef(cls);
+    }
+    // The record queries reached the runtime, and wrote back what it answered.
+    EXPECT_GT(probe.CallCount(43), 0u);  // TzbQueryStatus2
+    EXPECT_GT(probe.CallCount(50), 0u);  // TzbQuerySystem2
 }
 
 TEST(HostLibraryBinding, AMissingLibraryIsReported) {
