@@ -3,7 +3,8 @@
 // table's calls through the host's JNIEnv and compares the text with the
 // expected text (second argument), the real JVM's, allowing only the
 // differences listed in compare.cpp. Fails on any breach of the JNI rules
-// the host saw. With TZ_CALLTABLE_OUTPUT set, the text is also written to
+// the host saw and on anything the library still holds after its
+// JNI_OnUnload. With TZ_CALLTABLE_OUTPUT set, the text is also written to
 // that file.
 #include <cstdio>
 #include <cstdlib>
@@ -43,9 +44,17 @@ int main(int argc, char** argv) {
     const std::string actual = calltable::RunCallTable(host.Env());
     if (const char* file = std::getenv("TZ_CALLTABLE_OUTPUT")) std::ofstream(file, std::ios::binary) << actual;
 
+    // As a virtual machine unloads a library whose class loader went: its
+    // JNI_OnUnload runs, after which nothing of the library may be held.
+    host.UnloadNativeLibrary();
+
     int failures = 0;
-    for (const auto& breach : host.Breaches()) {
-        std::printf("breach: %s\n", std::string(breach).c_str());
+    for (const std::string& breach : host.Breaches()) {
+        std::printf("breach: %s\n", breach.c_str());
+        ++failures;
+    }
+    for (const std::string& leak : host.Leaks()) {
+        std::printf("leak: %s\n", leak.c_str());
         ++failures;
     }
     for (const std::string& difference : calltable::Compare(expected, actual, kBuild)) {
