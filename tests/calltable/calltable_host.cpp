@@ -35,9 +35,14 @@ int main(int argc, char** argv) {
     }
     const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
+    std::string library = argv[1];
+#ifdef _WIN32
+    for (char& c : library)
+        if (c == '/') c = '\\';  // the loader's own separator
+#endif
     jnihost::Host host;
     std::string error;
-    if (!host.LoadNativeLibrary(argv[1], error)) {
+    if (!host.LoadNativeLibrary(library, error)) {
         std::fprintf(stderr, "cannot load %s: %s\n", argv[1], error.c_str());
         return 1;
     }
