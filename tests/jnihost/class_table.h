@@ -3,16 +3,28 @@
 // their fields and methods in the order their class files declare them.
 #pragma once
 
+#include <jni.h>
+
 #include <cstddef>
 #include <string_view>
 
 namespace jnihost {
+
+// A native method's function as it was bound (an export of the library, or
+// a function given to RegisterNatives), before it is cast to its real type.
+using NativeFunction = void (*)();
+// Calls a native method's function with the arguments in `args` (one per
+// parameter of the descriptor) and gives its result; `self` is the class of
+// a static method or the object of an instance method. Made per descriptor
+// by make_class_table.py.
+using CallThunk = jvalue (*)(NativeFunction function, JNIEnv* env, jobject self, const jvalue* args);
 
 struct MemberInfo {
     const char* name;        // "<init>" for a constructor, "<clinit>" for the static initialiser
     const char* descriptor;  // "J", "(JLjava/lang/String;)I", ...
     bool isStatic;
     bool isNative;
+    CallThunk thunk;         // natives only: calls the function as its exact C type
 };
 
 struct ClassInfo {

@@ -6,6 +6,12 @@
 Runs `javap -s -p` over every class of the jar and writes, per class, its
 name, its superclass and its fields and methods in the order the class file
 declares them, each with its descriptor and whether it is static or native.
+Every native method gets a call thunk, one per descriptor and kind: it casts
+the bound export to the exact C function type of that native,
+`R (JNICALL*)(JNIEnv*, jclass|jobject, args...)`, and calls it with the
+arguments taken from a jvalue array, so a call through the host passes the
+arguments as a virtual machine does (the platform's calling convention and
+the widths of jint and jlong included).
 The table describes what the Java side really declares: the host answers
 lookups from it alone, so a lookup of a member that does not exist fails
 there as it fails in a JVM.
@@ -63,6 +69,70 @@ def parse(text):
     return classes
 
 
+C_TYPES = {"Z": "jboolean", "B": "jbyte", "C": "jchar", "S": "jshort", "I": "jint", "J": "jlong",
+           "F": "jfloat", "D": "jdouble", "V": "void"}
+JVALUE_MEMBERS = {"Z": "z", "B": "b", "C": "c", "S": "s", "I": "i", "J": "j", "F": "f", "D": "d"}
+OBJECT_TYPES = {"Ljava/lang/String;": "jstring", "Ljava/lang/Class;": "jclass",
+                "Ljava/lang/Throwable;": "jthrowable", "[Z": "jbooleanArray", "[B": "jbyteArray",
+                "[C": "jcharArray", "[S": "jshortArray", "[I": "jintArray", "[J": "jlongArray",
+                "[F": "jfloatArray", "[D": "jdoubleArray"}
+
+
+def split_descriptor(descriptor):
+    """The argument types and the result type of a method descriptor."""
+    args = []
+    i = 1
+    while descriptor[i] != ")":
+        start = i
+        while descriptor[i] == "[":
+            i += 1
+        if descriptor[i] == "L":
+            i = descriptor.index(";", i)
+        i += 1
+        args.append(descriptor[start:i])
+    return args, descriptor[i + 1:]
+
+
+def c_type(java_type):
+    if java_type in C_TYPES:
+        return C_TYPES[java_type]
+    if java_type in OBJECT_TYPES:
+        return OBJECT_TYPES[java_type]
+    return "jobjectArray" if java_type.startswith("[") else "jobject"
+
+
+def jvalue_member(java_type):
+    return JVALUE_MEMBERS.get(java_type, "l")
+
+
+def thunk(number, descriptor, is_static):
+    args, result = split_descriptor(descriptor)
+    self_type = "jclass" if is_static else "jobject"
+    function_type = "%s (JNICALL*)(JNIEnv*, %s%s)" % (
+        c_type(result), self_type, "".join(", " + c_type(a) for a in args))
+    values = []
+    for i, a in enumerate(args):
+        value = "args[%d].%s" % (i, jvalue_member(a))
+        if jvalue_member(a) == "l" and c_type(a) != "jobject":
+            value = "static_cast<%s>(%s)" % (c_type(a), value)
+        values.append(value)
+    call = "reinterpret_cast<%s>(function)(env, static_cast<%s>(self)%s)" % (
+        function_type, self_type, "".join(", " + v for v in values))
+    lines = ["// %s%s" % ("static " if is_static else "", descriptor),
+             "static jvalue Thunk%d(jnihost::NativeFunction function, JNIEnv* env, jobject self, const jvalue* args) {" % number,
+             "    jvalue result{};"]
+    if not args:
+        lines.append("    (void)args;")
+    if result == "V":
+        lines.append("    %s;" % call)
+    elif jvalue_member(result) == "l":
+        lines.append("    result.l = %s;" % call)
+    else:
+        lines.append("    result.%s = %s;" % (jvalue_member(result), call))
+    lines += ["    return result;", "}"]
+    return lines
+
+
 def c_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
@@ -76,15 +146,24 @@ def main():
     if len(classes) != len(names):
         raise SystemExit("javap described %d classes of %d" % (len(classes), len(names)))
     out = ["// Made by make_class_table.py from the compiled classes; do not edit."]
+    thunks = {}
+    for c in classes:
+        for name, descriptor, is_static, is_native in c["methods"]:
+            if is_native and (descriptor, is_static) not in thunks:
+                thunks[(descriptor, is_static)] = len(thunks)
+                out += thunk(thunks[(descriptor, is_static)], descriptor, is_static)
     for i, c in enumerate(classes):
         for kind in ("fields", "methods"):
             out.append("static const jnihost::MemberInfo k%s%d[] = {" % (kind.title(), i))
             for name, descriptor, is_static, is_native in c[kind]:
-                out.append("    {%s, %s, %s, %s}," % (c_string(name), c_string(descriptor),
-                                                    "true" if is_static else "false",
-                                                    "true" if is_native else "false"))
+                call = "nullptr"
+                if kind == "methods" and is_native:
+                    call = "Thunk%d" % thunks[(descriptor, is_static)]
+                out.append("    {%s, %s, %s, %s, %s}," % (c_string(name), c_string(descriptor),
+                                                        "true" if is_static else "false",
+                                                        "true" if is_native else "false", call))
             if not c[kind]:
-                out.append("    {nullptr, nullptr, false, false},")
+                out.append("    {nullptr, nullptr, false, false, nullptr},")
             out.append("};")
     out.append("static const jnihost::ClassInfo kClasses[] = {")
     for i, c in enumerate(classes):
