@@ -258,7 +258,9 @@ JNIEXPORT jint JNICALL Java_com_morvane_TzJavaApi_TzmQueryNetCluster__JJILcom_mo
     if (!elements.Complete()) return FailCall(env);
 
     WriteRecord(env, list, kClusterList, result.head);
-    const LocalFrame frame(env, static_cast<jint>(2 * result.head.cEntry));
+    // Per cluster its text and its name buffer stay until the frame ends;
+    // one more for the buffer that append returns (deleted at once).
+    const LocalFrame frame(env, static_cast<jint>(2 * result.head.cEntry + 1));
     if (!frame.Ok()) return FailCall(env);
     jstring texts[kMaxClusters] = {};
     for (std::size_t i = 0; i < result.head.cEntry; ++i) {
