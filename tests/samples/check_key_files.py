@@ -90,7 +90,7 @@ for number, (what, content, status, first) in enumerate(CASES):
         with open(path, "wb") as f:
             f.write(b"[Runtime]\n")
         os.truncate(path, (64 << 20) + 1)  # sparse: costs no disk
-    elif content.startswith("/dev/"):
+    elif isinstance(content, str) and content.startswith("/dev/"):
         path = content
     else:
         path = os.path.join(folder, f"case{number:02d}.ini")
