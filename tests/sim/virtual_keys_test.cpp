@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -216,6 +217,48 @@ TEST_F(VirtualKeys, BoxesOfAPortWithTheirConfigurationEntriesAndPages) {
     page[2] = 1;  // iPage 1: the box has one page only
     EXPECT_EQ(ListBox(0x20, "USB", 1001, page), 0u);
     EXPECT_EQ(LastError(), tzsim::kErrEntryNotFound);
+}
+
+// A list longer than its record holds is what a key may have: the runtime
+// answers with more data than the buffer. The box list and the entry table
+// through a handle write what fits and return their whole size (the caller
+// compares it with the buffer); the entry table of TzbListBox2, whose
+// caller takes any result but 0 as the table, fails with 5.
+TEST_F(VirtualKeys, AListLongerThanItsRecordIsMoreDataThanTheBuffer) {
+    std::string keys = "[Port USB]\nNumber=1\n[Box Big]\nPort=USB\nSerial=1\n";
+    for (int n = 1; n <= 11; ++n) keys += "Entry" + std::to_string(n) + "=10," + std::to_string(n) + "\n";
+    for (int n = 2; n <= 11; ++n) keys += "[Box B" + std::to_string(n) + "]\nPort=USB\nSerial=" + std::to_string(n) + "\n";
+    ASSERT_EQ(LoadText(keys), 1);
+
+    Bytes list(88);
+    EXPECT_EQ(ListPort(0, "USB", list), 8u + 11 * 8);
+    EXPECT_EQ(U16(list, 4), 11u);
+    EXPECT_EQ(U32(list, 80), 10u);  // the tenth serial record, the last that fits
+
+    ClearError();
+    Bytes table(208, 0xEE);
+    EXPECT_EQ(ListBox(0, "USB", 1, table), 0u);
+    EXPECT_EQ(LastError(), tzsim::kErrMoreData);
+    Bytes whole(8 + 11 * 20);
+    EXPECT_EQ(ListBox(0, "USB", 1, whole), 8u + 11 * 20);  // a buffer that holds it gets it all
+    EXPECT_EQ(U16(whole, 6), 11u);
+    EXPECT_EQ(U32(whole, 8 + 10 * 20 + 8), 11u);
+
+    const u32 handle = Open(1, "USB", 10, 11);
+    ASSERT_NE(handle, 0u);
+    Bytes byHandle(208);
+    EXPECT_EQ(Query(47, handle, 0x20, byHandle), 8u + 11 * 20);
+    EXPECT_EQ(U16(byHandle, 6), 11u);
+    EXPECT_EQ(Close(handle), 1u);
+}
+
+// No C++ exception leaves an entry: a folder named as the key file is a
+// file that cannot be read.
+TEST_F(VirtualKeys, AFolderAsTheKeyFileFailsEveryCall) {
+    std::filesystem::create_directories("virtual_keys_test_folder");
+    EXPECT_EQ(load("virtual_keys_test_folder"), 0);
+    EXPECT_EQ(Entry<u32(u32)>(33)(0), 0u);
+    EXPECT_EQ(LastError(), tzsim::kErrKeyFile);
 }
 
 TEST_F(VirtualKeys, BadRequestsFailWithTheirOwnCode) {
