@@ -114,16 +114,30 @@ std::string Escaped(const std::string& text) {
 
 std::string Shown(const std::string& text) { return "\"" + Escaped(text) + "\""; }
 
+// The length of a character that only modified UTF-8 writes, at `p` (n
+// bytes left), or 0: U+0000 as C0 80, and a character past U+FFFF as its
+// surrogate pair, each half in three bytes.
+std::size_t ModifiedUtf8Length(const unsigned char* p, std::size_t n) {
+    if (n >= 2 && p[0] == 0xC0 && p[1] == 0x80) return 2;
+    auto half = [&](std::size_t at, unsigned low, unsigned high) {
+        return n >= at + 3 && p[at] == 0xED && p[at + 1] >= low && p[at + 1] <= high && p[at + 2] >= 0x80 &&
+               p[at + 2] <= 0xBF;
+    };
+    return half(0, 0xA0, 0xAF) && half(3, 0xB0, 0xBF) ? 6 : 0;
+}
+
 // What keeps a text from reaching a caller as it is written, or null. The
-// callers turn the runtime's texts into Java strings as modified UTF-8: a
-// text must be UTF-8, without a NUL (a zero-terminated text ends there),
-// and without characters past U+FFFF (modified UTF-8 writes them as
-// surrogate pairs, so a 4-byte sequence comes out mangled).
+// callers turn the runtime's texts into Java strings as modified UTF-8, so
+// a text is in that form: UTF-8 without a NUL byte (a zero-terminated text
+// ends there) and without 4-byte sequences (modified UTF-8 has none, they
+// come out mangled); U+0000 and the characters past U+FFFF in the forms
+// modified UTF-8 gives them (C0 80, a surrogate pair of two 3-byte halves).
 const char* TextProblem(const std::string& text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t i = 0; i < text.size();) {
         if (p[i] == 0) return "NUL";
-        const std::size_t length = Utf8Length(p + i, text.size() - i);
+        std::size_t length = ModifiedUtf8Length(p + i, text.size() - i);
+        if (length == 0) length = Utf8Length(p + i, text.size() - i);
         if (length == 0) return "UTF-8";
         if (length == 4) return "U+FFFF";
         i += length;
@@ -235,7 +249,7 @@ public:
     static std::string Expected(const char* problem) {
         const std::string p = problem;
         return p == "NUL" ? "expected a text without NUL"
-               : p == "U+FFFF" ? "expected characters up to U+FFFF"
+               : p == "U+FFFF" ? "expected modified UTF-8 (a character past U+FFFF as its surrogate pair)"
                                : "expected UTF-8 text";
     }
 
@@ -558,7 +572,8 @@ void CheckName(const Section& s, const std::string& name, std::size_t max, const
     if (const char* problem = TextProblem(name)) {
         const std::string p = problem;
         throw BadKeyFile(s.Line(), s.Head() + (p == "NUL"      ? "expected a name without NUL"
-                                               : p == "U+FFFF" ? "expected characters up to U+FFFF, not " + Shown(name)
+                                               : p == "U+FFFF" ? "expected modified UTF-8 (a character past U+FFFF as its surrogate pair), not " +
+                                                                     Shown(name)
                                                                : std::string("expected a name in UTF-8")));
     }
     if (name.size() > max)

@@ -58,7 +58,7 @@ CASES = [
     ("a port name with the byte 0xFF", b"[Port U\xff]\nNumber=1\n", 3,
      "simulated runtime: {path}:1: [Port U\\xFF]: expected a name in UTF-8"),
     ("a cluster name with a 4-byte UTF-8 character", SERVER + "Cluster1=Key\U0001F511, 1, 2, 3\n", 3,
-     "simulated runtime: {path}:3: [Server S] Cluster1: expected characters up to U+FFFF, not \"Key\U0001F511\""),
+     "simulated runtime: {path}:3: [Server S] Cluster1: expected modified UTF-8 (a character past U+FFFF as its surrogate pair), not \"Key\U0001F511\""),
     ("a NUL in two server names", b"[Server S\0X]\n[Server S\0Y]\n", 3,
      "simulated runtime: {path}:1: [Server S\\x00X]: expected a name without NUL"),
     # A number is one name however it is spelt.
