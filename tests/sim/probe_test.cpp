@@ -2,9 +2,12 @@
 // through the OS layer (the runtime binding has tests of its own).
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/os/dynlib.h"
@@ -62,6 +65,66 @@ TEST_F(SimRuntime, LastErrorStoresWorkWithoutProgrammingAndApartPerLibrary) {
     EXPECT_EQ(getError(), 0u);
     EXPECT_EQ(getExtError(), 0u);
     EXPECT_EQ(main.CallCount(20), 1u);
+}
+
+// Each thread keeps its own last error in each library, as Windows keeps a
+// thread's; a reset sets every thread's back to 0.
+TEST_F(SimRuntime, LastErrorIsKeptPerThread) {
+    auto getError = Ordinal<u32()>(main, 20);
+    auto setError = Ordinal<u32(u32)>(main, 56);
+    auto getExtError = Named<u32()>(ext, "TzxGetLastError");
+    auto setExtError = Named<u32(u32)>(ext, "TzxSetLastError");
+    ASSERT_TRUE(getError && setError && getExtError && setExtError);
+
+    constexpr int kThreads = 6;
+    std::vector<int> wrong(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (u32 i = 0; i < 2000; ++i) {
+                const u32 own = 1000u * (t + 1) + i % 100;
+                setError(own);
+                setExtError(own + 1);
+                wrong[t] += (getError() != own) + (getExtError() != own + 1);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+
+    // The threads' errors left this thread's alone; a new thread starts at
+    // 0, and a reset forgets a thread's error that is still running.
+    EXPECT_EQ(getError(), 0u);
+    setError(7);
+    u32 fresh = 1;
+    std::thread([&] { fresh = getError(); }).join();
+    EXPECT_EQ(fresh, 0u);
+    u32 beforeReset = 0;
+    u32 afterReset = 1;
+    bool set = false;
+    bool reset = false;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::thread other([&] {
+        setError(9);
+        beforeReset = getError();
+        std::unique_lock<std::mutex> lock(mutex);
+        set = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return reset; });
+        afterReset = getError();
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return set; });
+        main.Reset();
+        reset = true;
+        changed.notify_all();
+    }
+    other.join();
+    EXPECT_EQ(beforeReset, 9u);
+    EXPECT_EQ(afterReset, 0u);
+    EXPECT_EQ(getError(), 0u);
 }
 
 TEST_F(SimRuntime, ResultsPerCallFallBackToTheResultForEveryCall) {

@@ -29,6 +29,16 @@ package com.morvane;
  * UTF-8 text, {@code null} as a null pointer. Texts from the runtime are
  * appended to {@code StringBuffer} arguments or fields.
  *
+ * <p>Threads: every method may be called from any thread, at the same
+ * time as others. The runtime's last error is the calling thread's, as
+ * Windows keeps a thread's last error: {@link #TzbGetLastError()} tells the
+ * reason of the calling thread's own last call, and what other threads call
+ * in between does not change it (the simulated runtime keeps it per thread
+ * too). The library's own findings, 128 (the runtime cannot be loaded) and 9
+ * (the entry last looked up is missing), concern the runtime rather than a
+ * call and are reported to every thread. Record objects, arrays and string
+ * buffers handed to a call must not be changed by another thread during it.
+ *
  * <p>Choices made where the native side leaves a Java type open:
  * {@link TZMCLUSTER#idCluster} is a {@code short} (the native value has 16
  * bits); {@link TZMUSER} and {@link TZMUSERMAPLIST} declare no fields, since

@@ -19,6 +19,20 @@ import java.util.function.Supplier;
  * and a list that the raw API cannot deliver whole fails with
  * {@link TzError#MORE_DATA} instead of arriving cut.
  *
+ * <p>Numbers: each parameter and record field has the range of the raw
+ * record's field it goes into (stated with each of them). A number outside
+ * it is refused with an {@link IllegalArgumentException} that names the
+ * parameter and the range, before any runtime call; the raw API would hand
+ * on only its low bits and so make another request of it.
+ *
+ * <p>Every loop over runtime answers is bounded: an enumeration takes at
+ * most {@value #MAX_NAMES} names and the count of its first answer for all
+ * of them, the cluster list at most {@value #MAX_CLUSTER_LIST} clusters (its
+ * counts have 16 bits) and each answer must bring it nearer to its end, and
+ * a memory block is read with a buffer of its own size. A runtime that
+ * answers past such a bound fails the call with a {@link TzException} that
+ * names the call and the answer.
+ *
  * <p>Listing the keys of the machine:
  * <pre>{@code
  * for (String port : KeyRuntime.ports()) {
@@ -36,11 +50,11 @@ import java.util.function.Supplier;
  * }
  * }</pre>
  *
- * <p>Thread safety: all methods may be called from any thread. The calls of
- * this package are serialised by one lock, so that the last error a
- * {@link TzException} carries is that of its own call; raw calls made
- * directly through {@link TzJavaApi} at the same time are not covered by the
- * lock and may change the last error in between.
+ * <p>Thread safety: all methods may be called from any thread. The
+ * runtime keeps the last error per thread (see {@link TzJavaApi}), so the
+ * error a {@link TzException} carries is that of its own call whatever other
+ * threads call at the same time. The calls of this package are serialised by
+ * one lock as well, which keeps a handle's close and its queries apart.
  */
 public final class KeyRuntime {
     /** Serialises the calls of this package with their last-error reads. */
@@ -54,6 +68,10 @@ public final class KeyRuntime {
     static final int MAX_BOXES = 10;
     static final int MAX_ENTRIES = 10;
     static final int MAX_CLUSTERS = 9;
+    /** The most names an enumeration takes. */
+    public static final int MAX_NAMES = 0xFFFF;
+    /** The most clusters a cluster list takes: its counts have 16 bits. */
+    public static final int MAX_CLUSTER_LIST = 0xFFFF;
 
     private KeyRuntime() {}
 
@@ -167,7 +185,9 @@ public final class KeyRuntime {
      * The names of the local ports, in the runtime's order.
      *
      * @return the names; empty on a machine without ports
-     * @throws TzException when the runtime fails to name a port
+     * @throws TzException when the runtime fails to name a port, or with
+     *     {@link TzError#MORE_DATA} when it counts more than
+     *     {@value #MAX_NAMES} ports or another count than in its first answer
      */
     public static List<String> ports() {
         return enumerate("TzbEnumPorts2", (i, name) -> TzJavaApi.TzbEnumPorts2(i, 0, name));
@@ -178,7 +198,9 @@ public final class KeyRuntime {
      * this list is the number {@link #server(int)} takes).
      *
      * @return the names; empty when there is no key server
-     * @throws TzException when the runtime fails to name a server
+     * @throws TzException when the runtime fails to name a server, or with
+     *     {@link TzError#MORE_DATA} when it counts more than
+     *     {@value #MAX_NAMES} servers or another count than in its first answer
      */
     public static List<String> serverNames() {
         return enumerate("TzbEnumServers2", TzJavaApi::TzbEnumServers2);
@@ -191,9 +213,10 @@ public final class KeyRuntime {
     private static List<String> enumerate(String call, Enumeration enumeration) {
         return locked(() -> {
             List<String> names = new ArrayList<>();
+            long total = 0;
             for (int i = 0;; i++) {
                 StringBuffer name = new StringBuffer();
-                int count = enumeration.name(i, name);
+                long count = u32(enumeration.name(i, name));
                 if (count == 0) {
                     // An empty machine answers the first index with "no more items".
                     if (i == 0 && TzJavaApi.TzbGetLastError() == TzError.NO_MORE_ITEMS.code()) {
@@ -201,8 +224,17 @@ public final class KeyRuntime {
                     }
                     throw failure(call);
                 }
+                if (i == 0) {
+                    if (count > MAX_NAMES) {
+                        throw new TzException(call, "the runtime counts " + count + " names, more than " + MAX_NAMES);
+                    }
+                    total = count;
+                } else if (count != total) {
+                    throw new TzException(call, "the runtime counts " + count + " names at index " + i + ", "
+                            + total + " before");
+                }
                 names.add(name.toString());
-                if (i + 1 >= count) {
+                if (i + 1 >= total) {
                     return List.copyOf(names);
                 }
             }
@@ -336,19 +368,24 @@ public final class KeyRuntime {
     /**
      * One page of a box's extended memory.
      *
-     * @param port the port's name
+     * @param port the port's name, at most 63 bytes of modified UTF-8 (the raw
+     *     page call hands on no more)
      * @param box the box's serial record
-     * @param number the page number, from 0
+     * @param number the page number, 0 to 65535
      * @return the page
+     * @throws IllegalArgumentException when the number or the port's name is
+     *     outside its range
      * @throws TzException when the call fails ({@link TzError#ENTRY_NOT_FOUND}
      *     for a page the box does not have)
      */
     public static Page page(String port, Serial box, int number) {
+        Ranges.u16("number", number);
+        Ranges.text("port", port, Ranges.MAX_PAGE_PORT_BYTES);
         return locked(() -> {
             TzJavaApi.TZBEXTMEM page = new TzJavaApi.TZBEXTMEM();
             page.iPage = (short) number;
-            page.abSignature = new byte[8];
-            page.abData = new byte[32];
+            page.abSignature = new byte[Page.SIGNATURE_BYTES];
+            page.abData = new byte[Page.DATA_BYTES];
             if (TzJavaApi.TzbListBox2(0, 0, port, record(box), page) == 0) {
                 throw failure("TzbListBox2");
             }
@@ -363,9 +400,10 @@ public final class KeyRuntime {
      * Opens the entry of a firm and user code on the first box of any local
      * port that has it.
      *
-     * @param firmCode the firm code, unsigned 32 bits
-     * @param userCode the user code, unsigned 32 bits
+     * @param firmCode the firm code, 0 to 4294967295
+     * @param userCode the user code, 0 to 4294967295
      * @return the opened entry; close it (try-with-resources)
+     * @throws IllegalArgumentException when a code is outside its range
      * @throws TzException when the call fails ({@link TzError#ENTRY_NOT_FOUND}
      *     when no box has the entry)
      */
@@ -379,12 +417,15 @@ public final class KeyRuntime {
      *
      * @param port the name of a local port or of a key server; null for any
      *     local port
-     * @param firmCode the firm code, unsigned 32 bits
-     * @param userCode the user code, unsigned 32 bits
+     * @param firmCode the firm code, 0 to 4294967295
+     * @param userCode the user code, 0 to 4294967295
      * @return the opened entry; close it (try-with-resources)
+     * @throws IllegalArgumentException when a code is outside its range
      * @throws TzException when the call fails
      */
     public static OpenedEntry open(String port, long firmCode, long userCode) {
+        Ranges.u32("firmCode", firmCode);
+        Ranges.u32("userCode", userCode);
         return locked(() -> {
             int handle = TzJavaApi.TzbOpen2(0, 0, port, firmCode, userCode, null);
             if (handle == 0) {
@@ -397,11 +438,14 @@ public final class KeyRuntime {
     /**
      * Allocates a block of the runtime's memory.
      *
-     * @param size the block's size in bytes
+     * @param size the block's size in bytes, 0 to 2147483647 (the runtime
+     *     may hold less: the simulated runtime's blocks hold 1 to 65536)
      * @return the block; close it (try-with-resources)
+     * @throws IllegalArgumentException when the size is negative
      * @throws TzException when nothing was allocated
      */
     public static MemoryBlock allocate(int size) {
+        Ranges.index("size", size);
         return locked(() -> {
             long handle = TzJavaApi.TzbAllocMem(size, 0);
             if (handle == 0) {
@@ -417,11 +461,13 @@ public final class KeyRuntime {
     /**
      * The state of a key server.
      *
-     * @param index the server's number, from 0 (see {@link #serverNames()})
+     * @param index the server's number, 0 to 2147483647 (see {@link #serverNames()})
      * @return the state
+     * @throws IllegalArgumentException when the number is negative
      * @throws TzException when the call fails
      */
     public static Server server(int index) {
+        Ranges.index("index", index);
         return locked(() -> {
             TzJavaApi.TZMSERVER record = new TzJavaApi.TZMSERVER();
             record.pszName = new StringBuffer();
@@ -443,8 +489,9 @@ public final class KeyRuntime {
      * @throws TzException when a call fails
      */
     public static List<Server> servers() {
-        List<Server> servers = new ArrayList<>();
-        for (int i = 0; i < serverNames().size(); i++) {
+        int count = serverNames().size();
+        List<Server> servers = new ArrayList<>(count);
+        for (int i = 0; i < count; i++) {
             servers.add(server(i));
         }
         return List.copyOf(servers);
@@ -467,13 +514,19 @@ public final class KeyRuntime {
      * The clusters of a key server, all of them: the runtime delivers nine at
      * a time, and the rest are asked for until none is left.
      *
-     * @param server the server's number, from 0
+     * @param server the server's number, 0 to 2147483647
      * @return the clusters, in the runtime's order
-     * @throws TzException when a call fails
+     * @throws IllegalArgumentException when the number is negative
+     * @throws TzException when a call fails, or with {@link TzError#MORE_DATA}
+     *     when the runtime announces more than {@value #MAX_CLUSTER_LIST}
+     *     clusters, or an answer announces no fewer further clusters than the
+     *     one before (a list that does not advance)
      */
     public static List<Cluster> clusters(int server) {
+        Ranges.index("server", server);
         return locked(() -> {
             List<Cluster> clusters = new ArrayList<>();
+            int further = Integer.MAX_VALUE;  // as announced by the answer before
             for (int first = 0;;) {
                 TzJavaApi.TZMCLUSTERLIST list = new TzJavaApi.TZMCLUSTERLIST();
                 list.atzmclu = new TzJavaApi.TZMCLUSTER[MAX_CLUSTERS];
@@ -485,17 +538,26 @@ public final class KeyRuntime {
                     throw failure("TzmQueryNetCluster");
                 }
                 int count = Math.min(u16(list.cEntry), MAX_CLUSTERS);
+                int announced = u16(list.cSubsequent);
+                // Each answer brings the list nearer to its end, which lies within 16 bits.
+                if (first + count + announced > MAX_CLUSTER_LIST) {
+                    throw new TzException("TzmQueryNetCluster", "the answer at start index " + first + " announces "
+                            + announced + " further clusters after " + count + ", more than " + MAX_CLUSTER_LIST
+                            + " in all");
+                }
+                if (announced != 0 && (announced >= further || count == 0)) {
+                    throw new TzException("TzmQueryNetCluster", "the answer at start index " + first + " announces "
+                            + announced + " further clusters after " + count + ", "
+                            + (count == 0 ? "and none arrives" : further + " before"));
+                }
+                further = announced;
                 for (int i = 0; i < count; i++) {
                     TzJavaApi.TZMCLUSTER c = list.atzmclu[i];
                     clusters.add(new Cluster(u16(c.idCluster), c.szName.toString(), c.ulCtrl, c.ulFirmCode,
                             c.ulUserCode, u16(c.cMaxUser), u16(c.cFreeUser), u16(c.cFreeUserTzNet)));
                 }
-                if (u16(list.cSubsequent) == 0) {
+                if (announced == 0) {
                     return List.copyOf(clusters);
-                }
-                if (count == 0) {
-                    // More are announced but none arrives: the list cannot be had whole.
-                    throw new TzException("TzmQueryNetCluster", TzError.MORE_DATA.code());
                 }
                 first += count;
             }

@@ -34,7 +34,7 @@ public final class MemoryBlock implements AutoCloseable {
     /**
      * The size asked for when the block was allocated.
      *
-     * @return the size in bytes
+     * @return the size in bytes, 0 to 2147483647
      */
     public int size() {
         return size;
@@ -75,32 +75,32 @@ public final class MemoryBlock implements AutoCloseable {
     }
 
     /**
-     * Reads the whole block. The runtime gives at most what the buffer holds;
-     * while it fills the buffer, a buffer twice as large is tried, so the
-     * result is the block's content whatever size it has.
+     * Reads the whole block, with one runtime call and a buffer of the
+     * block's size: the block holds no more than the size it was allocated
+     * with.
      *
-     * @return the bytes the runtime holds in the block
-     * @throws TzException when the call fails
+     * @return the bytes the runtime gives, at most {@link #size()}; empty for
+     *     a block of size 0 (the runtime is not asked)
+     * @throws TzException when the call fails, or with
+     *     {@link TzError#MORE_DATA} when the runtime answers more bytes than
+     *     the block holds
      */
     public byte[] read() {
         return KeyRuntime.locked(() -> {
             checkOpen();
-            for (int capacity = Math.max(size, 1);; capacity = Math.multiplyExact(capacity, 2)) {
-                byte[] buffer = new byte[capacity];
-                long result = TzJavaApi.TzbReadMem(handle, buffer, capacity);
-                if (result == 0) {
-                    throw KeyRuntime.failure("TzbReadMem");
-                }
-                if (result < 0 || result > capacity) {
-                    throw new TzException("TzbReadMem", TzError.MORE_DATA.code());
-                }
-                if (result < capacity) {
-                    return Arrays.copyOf(buffer, (int) result);
-                }
-                if (capacity >= 1 << 30) {
-                    return buffer;
-                }
+            if (size == 0) {
+                return new byte[0];
             }
+            byte[] buffer = new byte[size];
+            long result = TzJavaApi.TzbReadMem(handle, buffer, size);
+            if (result == 0) {
+                throw KeyRuntime.failure("TzbReadMem");
+            }
+            if (result < 0 || result > size) {
+                throw new TzException("TzbReadMem", "the runtime answers " + (result & 0xFFFFFFFFL)
+                        + " bytes for a block of " + size);
+            }
+            return result == size ? buffer : Arrays.copyOf(buffer, (int) result);
         });
     }
 

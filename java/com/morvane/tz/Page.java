@@ -7,22 +7,32 @@ import java.util.HexFormat;
  * One page of a box's extended memory. The arrays are copied in and out, so
  * the value stays unchanged.
  *
- * @param number page number
+ * @param number page number, 0 to 65535
  * @param signature the page's 8 signature bytes
  * @param data the page's 32 data bytes
  */
 public record Page(int number, byte[] signature, byte[] data) {
+    /** Bytes of a page's signature. */
+    static final int SIGNATURE_BYTES = 8;
+    /** Bytes of a page's data. */
+    static final int DATA_BYTES = 32;
+
     /**
      * Creates a page from copies of the arrays.
      *
      * @param number page number
-     * @param signature signature bytes
-     * @param data data bytes
+     * @param signature signature bytes, exactly 8
+     * @param data data bytes, exactly 32
+     * @throws IllegalArgumentException when the number is outside its range
+     *     or an array does not hold what the raw record holds
+     * @throws NullPointerException when an array is null
      */
     public Page {
-        signature = signature.clone();
-        data = data.clone();
+        Ranges.u16("number", number);
+        signature = Ranges.bytes("signature", signature, SIGNATURE_BYTES);
+        data = Ranges.bytes("data", data, DATA_BYTES);
     }
+
 
     /**
      * The signature bytes.

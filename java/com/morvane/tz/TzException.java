@@ -4,6 +4,12 @@ package com.morvane.tz;
  * A runtime call that failed, with the runtime's last error read right after
  * it.
  *
+ * <p>A call can also fail for an answer this layer cannot take whole: a list
+ * longer than its bound, a list that does not advance towards its end, more
+ * bytes than the memory block holds. The runtime reported success then, so
+ * the exception carries {@link TzError#MORE_DATA} as its error and its
+ * message names the call and the answer.
+ *
  * <p>The one exception type of this package. Immutable, so it may be passed
  * between threads.
  */
@@ -28,7 +34,21 @@ public final class TzException extends RuntimeException {
     }
 
     /**
-     * The runtime's last error after the failing call.
+     * Creates the exception of a call whose answer cannot be taken whole.
+     *
+     * @param call the raw call, for example {@code "TzmQueryNetCluster"}
+     * @param answer what the runtime answered, for example
+     *     {@code "the answer at start index 9 announces 2 further clusters, as many as before"}
+     */
+    TzException(String call, String answer) {
+        super(call + " failed: " + answer + " (" + TzError.MORE_DATA.name() + ")");
+        this.call = call;
+        this.lastError = TzError.MORE_DATA.code();
+    }
+
+    /**
+     * The runtime's last error after the failing call, or
+     * {@link TzError#MORE_DATA} for an answer this layer cannot take whole.
      *
      * @return the last-error code
      */

@@ -6,12 +6,17 @@ import static org.junit.jupiter.api.Assertions.assertThrows;
 import com.morvane.TzJavaApi;
 import com.morvane.samples.KeyInfo;
 import com.morvane.tz.KeyRuntime;
-import com.morvane.tz.MemoryBlock;
 import com.morvane.tz.TzError;
 import com.morvane.tz.TzException;
 import java.io.ByteArrayOutputStream;
 import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.Future;
+import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
@@ -26,9 +31,6 @@ import org.junit.jupiter.params.provider.MethodSource;
  */
 class LayerErrorsTest {
     static final int LIST_PORT = 38;
-    static final int ALLOC = 57;
-    static final int FREE = 58;
-    static final int READ = 60;
 
     final Probe rt = Probe.main();
 
@@ -85,15 +87,34 @@ class LayerErrorsTest {
     }
 
     @Test
-    void aBlockThatFillsTheBufferIsReadAgainWithABiggerOne() {
-        rt.setResult(ALLOC, 0, 7);
-        rt.setResult(FREE, 0, 1);
-        rt.setResult(READ, 1, 16);
-        rt.setResult(READ, 2, 20);
-        try (MemoryBlock block = KeyRuntime.allocate(16)) {
-            assertEquals(20, block.read().length);
-            assertEquals(2, rt.callCount(READ));
-            assertEquals(32, rt.argument(READ, 2, 2));
+    void rawCallsOfOtherThreadsLeaveTheErrorOfALayerCallAlone() throws Exception {
+        AtomicBoolean done = new AtomicBoolean();
+        ExecutorService pool = Executors.newFixedThreadPool(3);
+        try {
+            List<Future<?>> raw = new ArrayList<>();
+            for (int t = 0; t < 3; t++) {
+                int code = 40 + t;
+                raw.add(pool.submit(() -> {
+                    while (!done.get()) {
+                        TzJavaApi.TzbSetLastError(code);
+                        TzJavaApi.TzbGetLastError();
+                    }
+                }));
+            }
+            int wrong = 0;
+            for (int i = 0; i < 2000; i++) {
+                TzJavaApi.TzbSetLastError(21);
+                TzException e = assertThrows(TzException.class, KeyRuntime::runtimeVersion);
+                wrong += e.lastError() == 21 ? 0 : 1;
+            }
+            done.set(true);
+            for (Future<?> f : raw) {
+                f.get();
+            }
+            assertEquals(0, wrong);
+        } finally {
+            done.set(true);
+            pool.shutdown();
         }
     }
 

@@ -8,6 +8,14 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.morvane.TzExtended;
 import com.morvane.TzJavaApi;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.concurrent.CyclicBarrier;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.Future;
+import java.util.concurrent.atomic.AtomicReference;
+import java.util.function.IntSupplier;
 import java.util.function.LongToIntFunction;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.BeforeEach;
@@ -179,6 +187,54 @@ class SubsystemCallsTest {
         assertEquals(1, rt.callCount(GET_LAST_ERROR));
         rt.setResult(GET_LAST_ERROR, 0, 0xFFFFFFFFL);
         assertEquals(-1, TzJavaApi.TzbGetLastError());
+    }
+
+    /**
+     * Each thread keeps its own last error, in both runtimes: threads that
+     * set and read theirs at the same time never see another's. Returns the
+     * number of reads that gave another thread's code.
+     */
+    static int wrongReadsOfThreads(LongToIntFunction set, IntSupplier get) throws Exception {
+        int threads = 8;
+        ExecutorService pool = Executors.newFixedThreadPool(threads);
+        try {
+            CyclicBarrier start = new CyclicBarrier(threads);
+            List<Future<Integer>> wrong = new ArrayList<>();
+            for (int t = 0; t < threads; t++) {
+                int own = 1000 * (t + 1);
+                wrong.add(pool.submit(() -> {
+                    start.await();
+                    int count = 0;
+                    for (int i = 0; i < 5000; i++) {
+                        set.applyAsInt(own + i % 100);
+                        count += get.getAsInt() == own + i % 100 ? 0 : 1;
+                    }
+                    return count;
+                }));
+            }
+            int total = 0;
+            for (Future<Integer> f : wrong) {
+                total += f.get();
+            }
+            return total;
+        } finally {
+            pool.shutdown();
+        }
+    }
+
+    @Test
+    void everyThreadReadsTheLastErrorItSetItself() throws Exception {
+        assertEquals(0, wrongReadsOfThreads(TzJavaApi::TzbSetLastError, TzJavaApi::TzbGetLastError));
+        assertEquals(0, wrongReadsOfThreads(TzExtended::TzxSetLastError, TzExtended::TzxGetLastError));
+        // A thread that never set one reads 0, whatever the others set.
+        TzJavaApi.TzbSetLastError(33);
+        Thread fresh = new Thread(() -> assertEquals(0, TzJavaApi.TzbGetLastError()));
+        AtomicReference<Throwable> failure = new AtomicReference<>();
+        fresh.setUncaughtExceptionHandler((thread, e) -> failure.set(e));
+        fresh.start();
+        fresh.join();
+        assertNull(failure.get());
+        assertEquals(33, TzJavaApi.TzbGetLastError());
     }
 
     @Test

@@ -1,0 +1,37 @@
+/**
+ * The raw Java API of the hardware-key runtime: {@link com.morvane.TzJavaApi}
+ * (the runtime TzWin64.dll) and {@link com.morvane.TzExtended} (the extended
+ * runtime TzExt64.dll), with the record classes nested in {@code TzJavaApi}.
+ *
+ * <p>Every method is static and native (or Java over natives of the
+ * library tezraljni64, which the class loads): it copies its arguments and
+ * record fields into native form, calls one runtime function and, when the
+ * runtime reports success (a non-zero result), copies the results back into
+ * the records, arrays and string buffers it was given. Numbers are narrowed
+ * to the bits of their native field. No method throws for a failing call:
+ * a result of 0 is a failure and {@link com.morvane.TzJavaApi#TzbGetLastError()}
+ * tells the reason. The idiomatic layer {@link com.morvane.tz} turns these
+ * calls into Java values and exceptions.
+ *
+ * <p>Listing the ports:
+ * <pre>{@code
+ * StringBuffer name = new StringBuffer();
+ * int count = TzJavaApi.TzbEnumPorts2(0, 0, name);
+ * if (count == 0) {
+ *     System.err.println("no port: error " + TzJavaApi.TzbGetLastError());
+ * }
+ * for (int i = 0; i < count; i++) {
+ *     if (i > 0) {
+ *         TzJavaApi.TzbEnumPorts2(i, 0, name);
+ *     }
+ *     System.out.println(name);
+ * }
+ * }</pre>
+ *
+ * <p>Threads: every method may be called from any thread, at the same time
+ * as others. The runtime's last error is the calling thread's, as Windows
+ * keeps a thread's last error, so a thread reads the reason of its own last
+ * call whatever other threads call in between. A record, array or string
+ * buffer handed to a call must not be changed by another thread during it.
+ */
+package com.morvane;
