@@ -43,7 +43,13 @@ find_package(Java 17 REQUIRED COMPONENTS Runtime)
 get_target_property(TZ_TESTS_JAR tztests JAR_FILE)
 add_test(NAME java_package_extract
          COMMAND ${check} extract ${Java_JAVA_EXECUTABLE} ${TZ_API_PACKAGE_JAR} ${TZ_API_CLASSES} ${TZ_TESTS_JAR})
-set_tests_properties(java_package_extract PROPERTIES ENVIRONMENT "${MVB_JVM_SANITIZER_ENV}")
+# The API jar in several class loaders of one JVM; as two unprivileged
+# accounts sharing a tmpdir (skipped where the tests cannot switch users).
+add_test(NAME java_package_loaders COMMAND ${check} loaders ${Java_JAVA_EXECUTABLE} ${TZ_API_PACKAGE_JAR} ${TZ_TESTS_JAR})
+add_test(NAME java_package_users COMMAND ${check} users ${Java_JAVA_EXECUTABLE} ${TZ_API_PACKAGE_JAR} ${TZ_TESTS_JAR})
+set_tests_properties(java_package_extract java_package_loaders java_package_users PROPERTIES
+                     ENVIRONMENT "${MVB_JVM_SANITIZER_ENV}")
+set_tests_properties(java_package_users PROPERTIES SKIP_RETURN_CODE 77)
 add_test(NAME java_package_reproducible
          COMMAND ${check} reproducible ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/java/make_jar.py
                  ${Java_JAVAC_EXECUTABLE} ${CMAKE_SOURCE_DIR}/java ${CMAKE_BINARY_DIR}/tzjavaapi.manifest
