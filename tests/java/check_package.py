@@ -5,6 +5,7 @@ usage: check_package.py layout [--no-jni-config] <api jar> <platform>=<library>.
        check_package.py extract <java> <api jar> <classes jar> <tests jar>
        check_package.py loaders|users <java> <api jar> <tests jar>
        check_package.py reproducible <python> <make_jar.py> <javac> <sources> <manifest> <api jar> <name>=<file>...
+       check_package.py artifact <repository> <package folder> <LICENSE>
        check_package.py maven <mvn> <java> <consumer folder> <repository> <work folder>
 
 layout: the native library of each platform where the loader looks for it,
@@ -21,8 +22,12 @@ users: two unprivileged accounts (setpriv) share a tmpdir; one takes the
 other's folder first (skipped, status 77, where that cannot be done).
 reproducible: the classes compiled and packed again in another folder,
 from sources copied there, give the same jar.
-maven: a Maven build offline resolves the artifact from the repository and
-its program runs.
+artifact: every file of the Maven repository has its SHA-1, MD5, SHA-256
+and SHA-512 beside it; the POM names the project, its licence, sources and
+developers; every shipped jar carries the licence, and a NOTICE when it
+carries files of others.
+maven: a Maven build offline resolves the artifact from the repository,
+with checksums required, without a warning about them, and its program runs.
 """
 import hashlib
 import os
@@ -35,6 +40,9 @@ import sys
 import tempfile
 import time
 import zipfile
+from xml.etree import ElementTree
+
+CHECKSUMS = ["sha1", "md5", "sha256", "sha512"]
 
 failures = []
 
@@ -256,16 +264,58 @@ def reproducible(python, make_jar, javac, sources, manifest, api_jar, files):
               "no build folder in the jar")
 
 
+def artifact(repository, package, license):
+    """The Maven repository's files with their checksums, the POM's project
+    facts, and the licence in every shipped jar."""
+    for root, _, files in os.walk(repository):
+        for name in files:
+            if name.rsplit(".", 1)[-1] in CHECKSUMS:
+                continue
+            with open(os.path.join(root, name), "rb") as f:
+                data = f.read()
+            for kind in CHECKSUMS:
+                path = os.path.join(root, f"{name}.{kind}")
+                written = open(path).read().split() if os.path.exists(path) else []
+                check(written[:1] == [hashlib.new(kind, data).hexdigest()], f"{name}.{kind} beside {name}",
+                      os.path.relpath(path, repository))
+    poms = [os.path.join(r, f) for r, _, fs in os.walk(repository) for f in fs if f.endswith(".pom")]
+    check(len(poms) == 1, "one POM", poms)
+    if poms:
+        ns = {"m": "http://maven.apache.org/POM/4.0.0"}
+        pom = ElementTree.parse(poms[0]).getroot()
+        for field in ["name", "description", "url", "licenses/m:license/m:name", "licenses/m:license/m:url",
+                      "scm/m:connection", "scm/m:url", "developers/m:developer/m:name"]:
+            element = pom.find("m:" + field, ns)
+            check(element is not None and element.text.strip(), f"the POM gives {field}")
+        check(pom.findtext("m:licenses/m:license/m:name", "", ns) == "Apache-2.0", "the POM names the licence")
+    with open(license, "rb") as f:
+        licence = f.read()
+    jars = [os.path.join(r, f) for top in (repository, package) for r, _, fs in os.walk(top) for f in fs
+            if f.endswith(".jar")]
+    check(len(jars) >= 7, "the shipped jars", jars)
+    for jar in jars:
+        with zipfile.ZipFile(jar) as z:
+            names = z.namelist()
+            check("META-INF/LICENSE" in names and z.read("META-INF/LICENSE") == licence,
+                  f"{os.path.basename(jar)} carries the licence")
+            third_party = [n for n in names if n.startswith("legal/") or n.startswith("script-dir/")]
+            check(not third_party or "META-INF/NOTICE" in names, f"{os.path.basename(jar)} has a NOTICE",
+                  third_party)
+
+
 def maven(mvn, java, consumer, repository, work):
     shutil.rmtree(work, ignore_errors=True)
     shutil.copytree(consumer, work)
-    result = subprocess.run([mvn, "-o", "-B", "-q", "-s", "settings.xml", f"-Dmaven.repo.local={work}/m2",
+    result = subprocess.run([mvn, "-o", "-B", "-s", "settings.xml", f"-Dmaven.repo.local={work}/m2",
                              "-Daether.offline.protocols=file", f"-Dtz.repo=file://{repository}",
                              "compile", "dependency:build-classpath", "-Dmdep.outputFile=classpath.txt"],
                             cwd=work, capture_output=True, text=True, timeout=600)
     check(result.returncode == 0, "maven: compile offline against the artifact", result.stdout + result.stderr)
     if result.returncode:
         return
+    # (Debian's plugin repository has no checksums: only the artifact's repository counts.)
+    warnings = [line for line in result.stdout.splitlines() if "checksum" in line.lower() and "from tezral" in line]
+    check(not warnings, "maven: no checksum warnings for the artifact", "\n".join(warnings))
     with open(os.path.join(work, "classpath.txt")) as f:
         classpath = f.read().strip()
     check(classpath.endswith("com/morvane/tzjavaapi/6.71.0/tzjavaapi-6.71.0.jar"), "maven: the artifact", classpath)
@@ -290,6 +340,8 @@ elif mode == "users":
     users(*args)
 elif mode == "reproducible":
     reproducible(*args[:6], args[6:])
+elif mode == "artifact":
+    artifact(*args)
 elif mode == "maven":
     maven(*args)
 for failure in failures:

@@ -57,6 +57,8 @@ add_test(NAME java_package_reproducible
                  META-INF/native-image/com.morvane/tzjavaapi/jni-config.json=${TZ_JNI_CONFIG})
 add_test(NAME java_jni_config COMMAND ${jni_config_check})
 
+add_test(NAME java_maven_artifact
+         COMMAND ${check} artifact ${TZ_MAVEN_REPO} ${TZ_PACKAGE_DIR} ${CMAKE_SOURCE_DIR}/LICENSE)
 find_program(TZ_MVN mvn)
 if(TZ_MVN)
   add_test(NAME java_maven_consumer
