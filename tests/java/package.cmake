@@ -54,7 +54,8 @@ add_test(NAME java_package_reproducible
          COMMAND ${check} reproducible ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/java/make_jar.py
                  ${Java_JAVAC_EXECUTABLE} ${CMAKE_SOURCE_DIR}/java ${CMAKE_BINARY_DIR}/tzjavaapi.manifest
                  ${TZ_API_PACKAGE_JAR} ${jar_files}
-                 META-INF/native-image/com.morvane/tzjavaapi/jni-config.json=${TZ_JNI_CONFIG})
+                 META-INF/native-image/com.morvane/tzjavaapi/jni-config.json=${TZ_JNI_CONFIG}
+                 META-INF/LICENSE=${CMAKE_SOURCE_DIR}/LICENSE META-INF/NOTICE=${CMAKE_SOURCE_DIR}/NOTICE)
 add_test(NAME java_jni_config COMMAND ${jni_config_check})
 
 add_test(NAME java_maven_artifact
