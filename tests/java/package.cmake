@@ -47,8 +47,15 @@ add_test(NAME java_package_extract
 # accounts sharing a tmpdir (skipped where the tests cannot switch users).
 add_test(NAME java_package_loaders COMMAND ${check} loaders ${Java_JAVA_EXECUTABLE} ${TZ_API_PACKAGE_JAR} ${TZ_TESTS_JAR})
 add_test(NAME java_package_users COMMAND ${check} users ${Java_JAVA_EXECUTABLE} ${TZ_API_PACKAGE_JAR} ${TZ_TESTS_JAR})
-set_tests_properties(java_package_extract java_package_loaders java_package_users PROPERTIES
-                     ENVIRONMENT "${MVB_JVM_SANITIZER_ENV}")
+set_tests_properties(java_package_extract java_package_users PROPERTIES ENVIRONMENT "${MVB_JVM_SANITIZER_ENV}")
+# The JVM's own library unloading prints the name of a library it has just
+# closed (freed memory, in the JVM): the sanitizer's printf check is off for
+# the loaders that are collected, its checks of our code stay on.
+set(unload_env "${MVB_JVM_SANITIZER_ENV}")
+if(unload_env MATCHES "ASAN_OPTIONS=([^;]*)")
+  string(REPLACE "ASAN_OPTIONS=${CMAKE_MATCH_1}" "ASAN_OPTIONS=${CMAKE_MATCH_1}:check_printf=0" unload_env "${unload_env}")
+endif()
+set_tests_properties(java_package_loaders PROPERTIES ENVIRONMENT "${unload_env}")
 set_tests_properties(java_package_users PROPERTIES SKIP_RETURN_CODE 77)
 add_test(NAME java_package_reproducible
          COMMAND ${check} reproducible ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/java/make_jar.py

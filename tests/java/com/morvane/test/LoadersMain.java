@@ -49,8 +49,13 @@ public final class LoadersMain {
             loader.close();
             WeakReference<ClassLoader> weak = new WeakReference<>(loader);
             loader = null;
-            for (int n = 0; n < COLLECTIONS && weak.get() != null; n++) {
+            // The next loader comes as soon as this one is collected, before
+            // the JVM has had time to unload its library.
+            for (int n = 0; n < COLLECTIONS; n++) {
                 System.gc();
+                if (weak.get() == null) {
+                    break;
+                }
                 Thread.sleep(10);
             }
             if (weak.get() != null) {
