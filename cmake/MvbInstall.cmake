@@ -6,6 +6,7 @@
 #   share/java/tzsamples.jar                  the key report, java -jar runs it
 #   share/maven-repo/                         the Java API as a Maven repository
 #   share/tezraljni64/samples/                the samples' sources
+#   share/doc/tezraljni64/LICENSE, NOTICE     the licence and the notice
 #   lib/libmvb_base.a, lib/libmvb_profiling.a the base library and the
 #   lib/tezraljni64/objects/                  configuration store; the message table
 #   include/tezraljni64/{base,profiling}/     their headers
@@ -20,6 +21,8 @@ include(CMakePackageConfigHelpers)
 set(TZ_INSTALL_INCLUDE ${CMAKE_INSTALL_INCLUDEDIR}/tezraljni64)
 set(TZ_INSTALL_CMAKE ${CMAKE_INSTALL_LIBDIR}/cmake/tezraljni64)
 set(TZ_INSTALL_JAVA ${CMAKE_INSTALL_DATADIR}/java)
+
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/NOTICE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The JNI library.
 if(TARGET tezraljni64)

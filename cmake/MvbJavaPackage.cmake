@@ -6,7 +6,10 @@
 #   package/tzjavaapi-sources.jar, package/tzjavaapi-javadoc.jar
 #   package/tzsamples.jar     the key report
 #   maven/                    the same jars as a Maven repository
-#                             (com/morvane/tzjavaapi/<version>/ with the POM)
+#                             (com/morvane/tzjavaapi/<version>/ with the POM,
+#                             every file with its checksums)
+#
+# Every jar carries LICENSE and NOTICE in META-INF/.
 #
 # Every jar is written by cmake/java/make_jar.py, so two builds of the same
 # sources in different folders give the same bytes. The build-tree jars of
@@ -31,6 +34,9 @@ set(TZ_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
 set(TZ_MAVEN_REPO ${CMAKE_BINARY_DIR}/maven)
 set(TZ_MAVEN_DIR ${TZ_MAVEN_REPO}/com/morvane/${TZ_MAVEN_ARTIFACT}/${TZ_MAVEN_VERSION})
 set(TZ_MAKE_JAR ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/java/make_jar.py)
+# The licence and the notice, in META-INF/ of every jar shipped.
+set(TZ_LEGAL_FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/NOTICE)
+set(legal --file META-INF/LICENSE=${CMAKE_SOURCE_DIR}/LICENSE --file META-INF/NOTICE=${CMAKE_SOURCE_DIR}/NOTICE)
 file(MAKE_DIRECTORY ${TZ_PACKAGE_DIR} ${TZ_MAVEN_DIR})
 
 function(tz_manifest file module)
@@ -87,8 +93,8 @@ tz_manifest(${CMAKE_BINARY_DIR}/tzjavaapi.manifest com.morvane.tzjavaapi)
 add_custom_command(
   OUTPUT ${TZ_API_PACKAGE_JAR}
   COMMAND ${TZ_MAKE_JAR} ${TZ_API_PACKAGE_JAR} --manifest ${CMAKE_BINARY_DIR}/tzjavaapi.manifest
-          --jar ${TZ_API_CLASSES} ${natives} ${jni_config_entry}
-  DEPENDS ${TZ_API_CLASSES} tzjavaapi tezraljni64 ${native_files} ${TZ_JNI_CONFIG}
+          --jar ${TZ_API_CLASSES} ${natives} ${jni_config_entry} ${legal}
+  DEPENDS ${TZ_API_CLASSES} tzjavaapi tezraljni64 ${native_files} ${TZ_JNI_CONFIG} ${TZ_LEGAL_FILES}
           ${CMAKE_SOURCE_DIR}/cmake/java/make_jar.py ${CMAKE_BINARY_DIR}/tzjavaapi.manifest
   COMMENT "Java API jar with its native libraries"
   VERBATIM)
@@ -106,14 +112,15 @@ add_custom_command(
   COMMAND ${Java_JAVADOC_EXECUTABLE} -quiet -notimestamp -encoding UTF-8 -Xdoclint:all -Werror
           -d ${docs} -sourcepath ${TZ_API_SOURCES} com.morvane com.morvane.tz
   COMMAND ${TZ_MAKE_JAR} ${TZ_API_DOC_JAR} --manifest ${CMAKE_BINARY_DIR}/tzjavaapi-doc.manifest --tree ${docs}
-  DEPENDS ${TZ_API_JAVA} ${CMAKE_SOURCE_DIR}/cmake/java/make_jar.py
+          ${legal}
+  DEPENDS ${TZ_API_JAVA} ${CMAKE_SOURCE_DIR}/cmake/java/make_jar.py ${TZ_LEGAL_FILES}
   COMMENT "Javadoc jar of the Java API"
   VERBATIM)
 add_custom_command(
   OUTPUT ${TZ_API_SOURCE_JAR}
   COMMAND ${TZ_MAKE_JAR} ${TZ_API_SOURCE_JAR} --manifest ${CMAKE_BINARY_DIR}/tzjavaapi-doc.manifest
-          --tree ${TZ_API_SOURCES}/com=com
-  DEPENDS ${TZ_API_JAVA} ${CMAKE_SOURCE_DIR}/cmake/java/make_jar.py
+          --tree ${TZ_API_SOURCES}/com=com ${legal}
+  DEPENDS ${TZ_API_JAVA} ${CMAKE_SOURCE_DIR}/cmake/java/make_jar.py ${TZ_LEGAL_FILES}
   COMMENT "Sources jar of the Java API"
   VERBATIM)
 set(TZ_PACKAGE_JARS ${TZ_API_PACKAGE_JAR} ${TZ_API_DOC_JAR} ${TZ_API_SOURCE_JAR})
@@ -126,28 +133,37 @@ if(TARGET tzsamples)
   add_custom_command(
     OUTPUT ${TZ_SAMPLES_PACKAGE_JAR}
     COMMAND ${TZ_MAKE_JAR} ${TZ_SAMPLES_PACKAGE_JAR} --manifest ${CMAKE_BINARY_DIR}/tzsamples-package.manifest
-            --jar ${TZ_SAMPLES_CLASSES}
-    DEPENDS ${TZ_SAMPLES_CLASSES} tzsamples ${CMAKE_SOURCE_DIR}/cmake/java/make_jar.py
+            --jar ${TZ_SAMPLES_CLASSES} ${legal}
+    DEPENDS ${TZ_SAMPLES_CLASSES} tzsamples ${CMAKE_SOURCE_DIR}/cmake/java/make_jar.py ${TZ_LEGAL_FILES}
     COMMENT "Key report jar"
     VERBATIM)
   list(APPEND TZ_PACKAGE_JARS ${TZ_SAMPLES_PACKAGE_JAR})
 endif()
 
 # The Maven repository: the three jars under their Maven names, the POM and
-# the artifact's metadata.
+# the artifact's metadata, each with its SHA-1, MD5, SHA-256 and SHA-512
+# beside it (a consumer may require them: checksumPolicy=fail).
 set(base ${TZ_MAVEN_DIR}/${TZ_MAVEN_ARTIFACT}-${TZ_MAVEN_VERSION})
+set(metadata ${TZ_MAVEN_REPO}/com/morvane/${TZ_MAVEN_ARTIFACT}/maven-metadata.xml)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/java/tzjavaapi.pom.in ${base}.pom @ONLY)
-configure_file(${CMAKE_SOURCE_DIR}/cmake/java/maven-metadata.xml.in
-               ${TZ_MAVEN_REPO}/com/morvane/${TZ_MAVEN_ARTIFACT}/maven-metadata.xml @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/java/maven-metadata.xml.in ${metadata} @ONLY)
+set(maven_files ${base}.jar ${base}-sources.jar ${base}-javadoc.jar ${base}.pom ${metadata})
+set(maven_outputs ${base}.jar ${base}-sources.jar ${base}-javadoc.jar)
+foreach(file ${maven_files})
+  foreach(kind sha1 md5 sha256 sha512)
+    list(APPEND maven_outputs ${file}.${kind})
+  endforeach()
+endforeach()
 add_custom_command(
-  OUTPUT ${base}.jar ${base}-sources.jar ${base}-javadoc.jar
+  OUTPUT ${maven_outputs}
   COMMAND ${CMAKE_COMMAND} -E copy ${TZ_API_PACKAGE_JAR} ${base}.jar
   COMMAND ${CMAKE_COMMAND} -E copy ${TZ_API_SOURCE_JAR} ${base}-sources.jar
   COMMAND ${CMAKE_COMMAND} -E copy ${TZ_API_DOC_JAR} ${base}-javadoc.jar
-  DEPENDS ${TZ_API_PACKAGE_JAR} ${TZ_API_SOURCE_JAR} ${TZ_API_DOC_JAR}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/java/checksums.py ${maven_files}
+  DEPENDS ${TZ_API_PACKAGE_JAR} ${TZ_API_SOURCE_JAR} ${TZ_API_DOC_JAR} ${base}.pom ${metadata}
+          ${CMAKE_SOURCE_DIR}/cmake/java/checksums.py
   COMMENT "Maven repository of the Java API"
   VERBATIM)
-add_custom_target(tzjavaapi_package ALL DEPENDS ${TZ_PACKAGE_JARS} ${base}.jar ${base}-sources.jar
-                  ${base}-javadoc.jar)
+add_custom_target(tzjavaapi_package ALL DEPENDS ${TZ_PACKAGE_JARS} ${maven_outputs})
 
 include(${CMAKE_SOURCE_DIR}/tests/java/package.cmake)

@@ -11,7 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 api=$prefix/share/java/tzjavaapi.jar
-javac -d "$out" -cp "$api:$junit" $(find "$here/src" "$here/test" -name '*.java')
+# find hands the file names to javac as they are (a folder name may hold a space).
+find "$here/src" "$here/test" -name '*.java' -exec javac -d "$out" -cp "$api:$junit" {} +
 run() {
   TZSIM_KEYS=$here/keys/$1 LD_LIBRARY_PATH=$prefix/lib/tezraljni64-simulated-runtime \
     java -Djava.library.path="$prefix/lib" -jar "$junit" --disable-banner --disable-ansi-colors \

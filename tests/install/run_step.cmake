@@ -4,7 +4,7 @@
 # with that output when the step fails, else leaves it in `output`.
 # Needs PREFIX, the prefix the check installs into.
 function(run what)
-  set(log ${PREFIX}-run.log)
+  set(log "${PREFIX}-run.log")
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_FILE ${log} ERROR_FILE ${log})
   file(READ ${log} out)
   if(NOT status EQUAL 0)

@@ -43,14 +43,30 @@ find_package(Java 17 REQUIRED COMPONENTS Runtime)
 get_target_property(TZ_TESTS_JAR tztests JAR_FILE)
 add_test(NAME java_package_extract
          COMMAND ${check} extract ${Java_JAVA_EXECUTABLE} ${TZ_API_PACKAGE_JAR} ${TZ_API_CLASSES} ${TZ_TESTS_JAR})
-set_tests_properties(java_package_extract PROPERTIES ENVIRONMENT "${MVB_JVM_SANITIZER_ENV}")
+# The API jar in several class loaders of one JVM; as two unprivileged
+# accounts sharing a tmpdir (skipped where the tests cannot switch users).
+add_test(NAME java_package_loaders COMMAND ${check} loaders ${Java_JAVA_EXECUTABLE} ${TZ_API_PACKAGE_JAR} ${TZ_TESTS_JAR})
+add_test(NAME java_package_users COMMAND ${check} users ${Java_JAVA_EXECUTABLE} ${TZ_API_PACKAGE_JAR} ${TZ_TESTS_JAR})
+set_tests_properties(java_package_extract java_package_users PROPERTIES ENVIRONMENT "${MVB_JVM_SANITIZER_ENV}")
+# The JVM's own library unloading prints the name of a library it has just
+# closed (freed memory, in the JVM): the sanitizer's printf check is off for
+# the loaders that are collected, its checks of our code stay on.
+set(unload_env "${MVB_JVM_SANITIZER_ENV}")
+if(unload_env MATCHES "ASAN_OPTIONS=([^;]*)")
+  string(REPLACE "ASAN_OPTIONS=${CMAKE_MATCH_1}" "ASAN_OPTIONS=${CMAKE_MATCH_1}:check_printf=0" unload_env "${unload_env}")
+endif()
+set_tests_properties(java_package_loaders PROPERTIES ENVIRONMENT "${unload_env}")
+set_tests_properties(java_package_users PROPERTIES SKIP_RETURN_CODE 77)
 add_test(NAME java_package_reproducible
          COMMAND ${check} reproducible ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/java/make_jar.py
                  ${Java_JAVAC_EXECUTABLE} ${CMAKE_SOURCE_DIR}/java ${CMAKE_BINARY_DIR}/tzjavaapi.manifest
                  ${TZ_API_PACKAGE_JAR} ${jar_files}
-                 META-INF/native-image/com.morvane/tzjavaapi/jni-config.json=${TZ_JNI_CONFIG})
+                 META-INF/native-image/com.morvane/tzjavaapi/jni-config.json=${TZ_JNI_CONFIG}
+                 META-INF/LICENSE=${CMAKE_SOURCE_DIR}/LICENSE META-INF/NOTICE=${CMAKE_SOURCE_DIR}/NOTICE)
 add_test(NAME java_jni_config COMMAND ${jni_config_check})
 
+add_test(NAME java_maven_artifact
+         COMMAND ${check} artifact ${TZ_MAVEN_REPO} ${TZ_PACKAGE_DIR} ${CMAKE_SOURCE_DIR}/LICENSE)
 find_program(TZ_MVN mvn)
 if(TZ_MVN)
   add_test(NAME java_maven_consumer

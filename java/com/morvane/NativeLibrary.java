@@ -3,18 +3,26 @@ package com.morvane;
 import java.io.IOException;
 import java.io.InputStream;
 import java.nio.file.AtomicMoveNotSupportedException;
+import java.nio.file.DirectoryStream;
 import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
 import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
-import java.nio.file.attribute.PosixFileAttributeView;
+import java.nio.file.attribute.BasicFileAttributes;
+import java.nio.file.attribute.FileTime;
+import java.nio.file.attribute.PosixFileAttributes;
 import java.nio.file.attribute.PosixFilePermission;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.security.MessageDigest;
 import java.security.NoSuchAlgorithmException;
+import java.time.Duration;
+import java.time.Instant;
+import java.util.ArrayList;
 import java.util.Arrays;
+import java.util.Collections;
 import java.util.HexFormat;
+import java.util.List;
 import java.util.Locale;
 import java.util.Set;
 
@@ -26,15 +34,29 @@ import java.util.Set;
  *
  * <p>The folder is named {@code tezraljni64-<digest>-<user>}: the digest
  * (SHA-256 of the library, 16 hex digits) tells versions and builds apart,
- * the user name users. On POSIX systems it is made readable by its owner
- * only, and a folder of that name that is a link, belongs to someone else or
- * is open to others is refused. The library is written there once; later
- * runs load the copy that is there when its content is the jar's.
+ * the user id users (the user name where the platform has no numeric id).
+ * On POSIX systems it is made readable by its owner only, and a folder of
+ * that name that is a link, belongs to someone else or is open to others is
+ * refused: the library then goes to a private folder with a random name
+ * beside it ({@code tezraljni64-<digest>-<user>-<random>}), which later runs
+ * use again. The library is written there once; later runs load the copy
+ * that is there when its content is the jar's.
+ *
+ * <p>A JVM loads one library file in one class loader only. The first class
+ * loader loads {@code libtezraljni64.so} (or {@code tezraljni64.dll}); each
+ * further loader that finds it taken gets a copy of its own,
+ * {@code libtezraljni64-1.so}, {@code -2} and so on, the first that no live
+ * loader holds.
  */
 final class NativeLibrary {
     static final String NAME = "tezraljni64";
     /** Folder of the libraries inside the jar, one subfolder per platform. */
     static final String RESOURCES = "/com/morvane/native/";
+    /** The most class loaders of one JVM that load the library from the jar at once. */
+    static final int COPIES = 100;
+    /** Age after which a leftover of an interrupted extraction is removed. */
+    static final Duration LEFTOVER_AGE = Duration.ofMinutes(10);
+    private static final Set<PosixFilePermission> OWNER_ONLY = PosixFilePermissions.fromString("rwx------");
 
     private static boolean loaded;
 
@@ -85,56 +107,191 @@ final class NativeLibrary {
             library = in.readAllBytes();
         }
         String digest = HexFormat.of().formatHex(sha256(library), 0, 8);
-        String user = System.getProperty("user.name", "user").replaceAll("[^A-Za-z0-9._-]", "_");
-        Path folder = Path.of(System.getProperty("java.io.tmpdir"), NAME + "-" + digest + "-" + user);
-        privateFolder(folder);
-        Path file = folder.resolve(System.mapLibraryName(NAME));
-        if (!Files.isRegularFile(file, LinkOption.NOFOLLOW_LINKS)
-                || !Arrays.equals(sha256(Files.readAllBytes(file)), sha256(library))) {
-            Path part = Files.createTempFile(folder, NAME, ".part");
-            try {
-                Files.write(part, library);
-                try {
-                    Files.move(part, file, StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
-                } catch (AtomicMoveNotSupportedException e) {
-                    Files.move(part, file, StandardCopyOption.REPLACE_EXISTING);
-                }
-            } finally {
-                Files.deleteIfExists(part);
-            }
-        }
-        System.load(file.toAbsolutePath().toString());
+        Integer uid = userId();
+        String user = uid != null ? uid.toString()
+                : System.getProperty("user.name", "user").replaceAll("[^A-Za-z0-9._-]", "_");
+        Path folder = extractionFolder(Path.of(System.getProperty("java.io.tmpdir")), NAME + "-" + digest + "-" + user,
+                uid);
+        removeLeftovers(folder);
+        loadCopy(folder, library);
         return null;
     }
 
-    /** Creates the folder for its owner only, or checks that the one there is such a folder. */
-    private static void privateFolder(Path folder) throws IOException {
-        boolean posix = folder.getFileSystem().supportedFileAttributeViews().contains("posix");
-        Set<PosixFilePermission> ownerOnly = PosixFilePermissions.fromString("rwx------");
+    /**
+     * The numeric id of the user the process runs as, where the platform has
+     * one: on Linux the owner of /proc/self. Null elsewhere.
+     */
+    private static Integer userId() {
         try {
-            if (posix) {
-                Files.createDirectory(folder, PosixFilePermissions.asFileAttribute(ownerOnly));
-            } else {
-                Files.createDirectory(folder);
-            }
-        } catch (FileAlreadyExistsException e) {
-            if (!Files.isDirectory(folder, LinkOption.NOFOLLOW_LINKS)) {
-                throw new IOException(folder + " is not a folder", e);
+            return (Integer) Files.getAttribute(Path.of("/proc/self"), "unix:uid");
+        } catch (IOException | RuntimeException e) {
+            return null;
+        }
+    }
+
+    /**
+     * The usual folder when it is (or can be made) a private folder of ours;
+     * else a private folder made beside it before; else a fresh one with a
+     * random name. When none can be had, the error names each place tried,
+     * why it was refused, and the way to choose another.
+     */
+    private static Path extractionFolder(Path tmp, String usual, Integer uid) throws IOException {
+        Path folder = tmp.resolve(usual);
+        String refused = privateFolder(folder, uid, true);
+        if (refused == null) {
+            return folder;
+        }
+        List<String> tried = new ArrayList<>();
+        tried.add(folder + " " + refused);
+        List<Path> earlier = new ArrayList<>();
+        try (DirectoryStream<Path> found = Files.newDirectoryStream(tmp, usual + "-*")) {
+            found.forEach(earlier::add);
+        } catch (IOException e) {
+            // No earlier folder to use again; a fresh one is tried below.
+        }
+        Collections.sort(earlier);
+        for (Path candidate : earlier) {
+            if (privateFolder(candidate, uid, false) == null) {
+                return candidate;
             }
         }
-        if (posix) {
-            var attributes = Files.getFileAttributeView(folder, PosixFileAttributeView.class, LinkOption.NOFOLLOW_LINKS)
-                    .readAttributes();
+        try {
+            Path fresh = posix(tmp) ? Files.createTempDirectory(tmp, usual + "-", PosixFilePermissions.asFileAttribute(OWNER_ONLY))
+                    : Files.createTempDirectory(tmp, usual + "-");
+            refused = privateFolder(fresh, uid, false);
+            if (refused == null) {
+                return fresh;
+            }
+            tried.add(fresh + " " + refused);
+        } catch (IOException | RuntimeException e) {
+            tried.add("a new private folder " + tmp.resolve(usual) + "-* cannot be made: " + e);
+        }
+        throw new IOException("no folder to extract it to: " + String.join("; ", tried)
+                + ". Set the system property java.io.tmpdir to a folder of your own, or put the library in a folder"
+                + " of java.library.path");
+    }
+
+    private static boolean posix(Path path) {
+        return path.getFileSystem().supportedFileAttributeViews().contains("posix");
+    }
+
+    /**
+     * Null when the folder is a private folder of ours (made here when
+     * {@code create} is set and it is missing); otherwise why it is refused.
+     */
+    private static String privateFolder(Path folder, Integer uid, boolean create) {
+        boolean posix = posix(folder);
+        try {
+            if (create) {
+                try {
+                    if (posix) {
+                        Files.createDirectory(folder, PosixFilePermissions.asFileAttribute(OWNER_ONLY));
+                        Files.setPosixFilePermissions(folder, OWNER_ONLY);
+                    } else {
+                        Files.createDirectory(folder);
+                    }
+                } catch (FileAlreadyExistsException e) {
+                    // Checked below like any folder found there.
+                }
+            }
+            BasicFileAttributes basic = Files.readAttributes(folder, BasicFileAttributes.class, LinkOption.NOFOLLOW_LINKS);
+            if (basic.isSymbolicLink()) {
+                return "is a link";
+            }
+            if (!basic.isDirectory()) {
+                return "is not a folder";
+            }
+            if (!posix) {
+                return null;
+            }
+            PosixFileAttributes attributes = Files.readAttributes(folder, PosixFileAttributes.class,
+                    LinkOption.NOFOLLOW_LINKS);
+            if (uid != null && !uid.equals(Files.getAttribute(folder, "unix:uid", LinkOption.NOFOLLOW_LINKS))) {
+                return "belongs to another user (" + attributes.owner().getName() + ")";
+            }
+            if (!attributes.permissions().equals(OWNER_ONLY)) {
+                return "is open to others (" + PosixFilePermissions.toString(attributes.permissions()) + ")";
+            }
+            // Where the user id is not known, a file made in the folder tells
+            // whether its owner is the user the process runs as.
             Path probe = Files.createTempFile(folder, NAME, ".owner");
-            boolean ours;
             try {
-                ours = Files.getOwner(probe).equals(attributes.owner());
+                if (!Files.getOwner(probe).equals(attributes.owner())) {
+                    return "belongs to another user (" + attributes.owner().getName() + ")";
+                }
             } finally {
                 Files.delete(probe);
             }
-            if (!ours || !attributes.permissions().equals(ownerOnly)) {
-                throw new IOException(folder + " belongs to another user or is open to others");
+            return null;
+        } catch (IOException | RuntimeException e) {
+            return "cannot be used: " + e;
+        }
+    }
+
+    /**
+     * Removes what interrupted extractions left in a folder of ours:
+     * temporary copies and probes older than {@link #LEFTOVER_AGE} (younger
+     * ones may belong to an extraction that is still writing).
+     */
+    private static void removeLeftovers(Path folder) {
+        FileTime before = FileTime.from(Instant.now().minus(LEFTOVER_AGE));
+        try (DirectoryStream<Path> leftovers = Files.newDirectoryStream(folder, "*.{part,owner}")) {
+            for (Path leftover : leftovers) {
+                try {
+                    if (Files.getLastModifiedTime(leftover, LinkOption.NOFOLLOW_LINKS).compareTo(before) < 0) {
+                        Files.deleteIfExists(leftover);
+                    }
+                } catch (IOException e) {
+                    // Left for a later run.
+                }
             }
+        } catch (IOException e) {
+            // Left for a later run.
+        }
+    }
+
+    /**
+     * Loads the first copy in the folder that no other class loader of this
+     * JVM holds, writing it first when it is missing or not the jar's.
+     */
+    private static void loadCopy(Path folder, byte[] library) throws IOException {
+        UnsatisfiedLinkError taken = null;
+        for (int copy = 0; copy < COPIES; copy++) {
+            Path file = folder.resolve(System.mapLibraryName(copy == 0 ? NAME : NAME + "-" + copy));
+            if (!Files.isRegularFile(file, LinkOption.NOFOLLOW_LINKS)
+                    || !Arrays.equals(sha256(Files.readAllBytes(file)), sha256(library))) {
+                write(folder, file, library);
+            }
+            try {
+                System.load(file.toAbsolutePath().toString());
+                return;
+            } catch (UnsatisfiedLinkError e) {
+                // The JVM's word for a file another class loader holds (or
+                // one whose loader was collected and is not yet unloaded).
+                if (!String.valueOf(e.getMessage()).contains("already loaded in another classloader")) {
+                    throw e;
+                }
+                taken = e;
+            }
+        }
+        UnsatisfiedLinkError error = new UnsatisfiedLinkError("all " + COPIES + " copies in " + folder
+                + " are loaded by other class loaders");
+        error.addSuppressed(taken);
+        throw error;
+    }
+
+    /** Writes the library through a temporary file and a rename, so that no one loads a part of it. */
+    private static void write(Path folder, Path file, byte[] library) throws IOException {
+        Path part = Files.createTempFile(folder, NAME, ".part");
+        try {
+            Files.write(part, library);
+            try {
+                Files.move(part, file, StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
+            } catch (AtomicMoveNotSupportedException e) {
+                Files.move(part, file, StandardCopyOption.REPLACE_EXISTING);
+            }
+        } finally {
+            Files.deleteIfExists(part);
         }
     }
 
