@@ -17,6 +17,7 @@
 //
 // Usage: ini_bench [folder for the files]               (the whole table)
 //        ini_bench load FILE | inih FILE | order FILE    (one child process)
+//        ini_bench --help
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -35,6 +36,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench_options.h"
 #include "profiling/profiling_ini_membuff.h"
 
 extern char** environ;
@@ -272,9 +274,28 @@ void HotLookup() {
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: ini_bench [FOLDER]                          the whole table; its files are written to FOLDER\n"
+    "                                                   (default: the temporary folder)\n"
+    "       ini_bench load|inih|order FILE              one child process of the table\n"
+    "       ini_bench --help                            print this text\n";
+
 int main(int argc, char** argv) {
-    if (argc == 3) return Child(argv[1], argv[2]);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) bench::Help(kUsage);
+        if (argv[i][0] == '-') bench::Refuse("ini_bench", kUsage, "unknown option ", argv[i]);
+    }
+    if (argc > 3) bench::Refuse("ini_bench", kUsage, "too many arguments");
+    if (argc == 3) {
+        const char* mode = argv[1];
+        if (std::strcmp(mode, "load") != 0 && std::strcmp(mode, "inih") != 0 && std::strcmp(mode, "order") != 0) {
+            bench::Refuse("ini_bench", kUsage, "unknown child mode ", mode);
+        }
+        return Child(mode, argv[2]);
+    }
     std::filesystem::path folder = argc > 1 ? argv[1] : std::filesystem::temp_directory_path();
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) bench::Refuse("ini_bench", kUsage, "not a folder: ", argv[1]);
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::printf("| work | who | median | spread (lowest .. highest) | unit |\n|---|---|---|---|---|\n");
     struct Size {

@@ -14,7 +14,7 @@
 // milliseconds of each side, the median of the pair ratios ours / peer with
 // their range, and each side's packed size / plain size.
 //
-//   lz_bench [--rounds N] [--max-mib 1|64]
+//   lz_bench [--rounds N] [--max-mib N] [--help]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "base/lz.h"
+#include "bench_options.h"
 
 extern char** environ;
 
@@ -187,12 +188,30 @@ std::size_t PackInMemory(mvb::LzPackBufVar& packer, const Bytes& input, std::siz
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: lz_bench [--rounds N] [--max-mib N] [--help]\n"
+    "\n"
+    "Times lz_file (beside this program) against compress as whole processes, and Pack in memory.\n"
+    "\n"
+    "  --rounds N    rounds of every pair (default 7)\n"
+    "  --max-mib N   leave out the files and offers larger than N MiB (default 64; 1 keeps the 1 MiB rows)\n"
+    "  --help        print this text\n";
+
 int main(int argc, char** argv) {
     int rounds = 7;
     std::size_t maxMiB = 64;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
-        if (std::strcmp(argv[i], "--max-mib") == 0) maxMiB = std::size_t(std::max(1, std::atoi(argv[i + 1])));
+    for (int i = 1; i < argc; ++i) {
+        const char* option = argv[i];
+        if (std::strcmp(option, "--help") == 0) bench::Help(kUsage);
+        const bool known = std::strcmp(option, "--rounds") == 0 || std::strcmp(option, "--max-mib") == 0;
+        if (!known) bench::Refuse("lz_bench", kUsage, "unknown option ", option);
+        if (i + 1 == argc) bench::Refuse("lz_bench", kUsage, "a value is missing after ", option);
+        const char* value = argv[++i];
+        if (std::strcmp(option, "--rounds") == 0) {
+            rounds = int(bench::Count("lz_bench", kUsage, option, value, 1000));
+        } else {
+            maxMiB = std::size_t(bench::Count("lz_bench", kUsage, option, value, 1024));
+        }
     }
     const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
     const std::string lzFile = (bin / "lz_file").string();

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "base/lz.h"
+#include "bench_options.h"
 
 namespace {
 
@@ -145,10 +146,17 @@ void ExpandStream() {
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: lz_file -c|-d <input >output\n"
+    "\n"
+    "  -c   pack standard input to standard output\n"
+    "  -d   expand standard input to standard output\n";
+
 int main(int argc, char** argv) {
-    if (argc != 2 || (std::strcmp(argv[1], "-c") != 0 && std::strcmp(argv[1], "-d") != 0)) {
-        std::fprintf(stderr, "usage: lz_file -c|-d <input >output\n");
-        return 2;
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) bench::Help(kUsage);
+    if (argc != 2) bench::Refuse("lz_file", kUsage, argc < 2 ? "-c or -d is missing" : "one option only, -c or -d");
+    if (std::strcmp(argv[1], "-c") != 0 && std::strcmp(argv[1], "-d") != 0) {
+        bench::Refuse("lz_file", kUsage, "unknown option ", argv[1]);
     }
     try {
         if (argv[1][1] == 'c') {

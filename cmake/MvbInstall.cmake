@@ -79,10 +79,11 @@ endif()
 
 # The simulated key runtime, a component of its own for testing programs
 # on a machine without a key: `cmake --install <build> --component
-# simulator`. A plain install leaves it out; the Windows ZIP carries it as
-# the optional folder simulated-runtime/.
+# simulator`. A plain install leaves it out; the packages (the Windows ZIP,
+# the Linux tarball) always carry it, in its own folder:
 #   lib/tezraljni64-simulated-runtime/ (Linux), simulated-runtime/ (Windows)
-#       TzWin64.dll, TzExt64.dll, default-keys.ini, README.txt
+#       TzWin64.dll, TzExt64.dll, default-keys.ini, README.txt, key-file.md
+#       (the README points to the key file's description beside it)
 #   share/tezraljni64/samples/junit/      a licence check tested against two key files
 if(TARGET tzsim_main AND TARGET tzsim_ext)
   if(MVB_WINDOWS)
@@ -94,6 +95,8 @@ if(TARGET tzsim_main AND TARGET tzsim_ext)
           DESTINATION ${TZ_INSTALL_SIMULATOR} COMPONENT simulator EXCLUDE_FROM_ALL)
   install(FILES ${CMAKE_SOURCE_DIR}/sim/README-simulated.txt DESTINATION ${TZ_INSTALL_SIMULATOR}
           RENAME README.txt COMPONENT simulator EXCLUDE_FROM_ALL)
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/key-file.md DESTINATION ${TZ_INSTALL_SIMULATOR}
+          COMPONENT simulator EXCLUDE_FROM_ALL)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/junit/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tezraljni64/samples/junit
           USE_SOURCE_PERMISSIONS COMPONENT simulator EXCLUDE_FROM_ALL)
   set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};tezraljni64;ALL;/"

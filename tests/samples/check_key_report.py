@@ -3,9 +3,10 @@
 runtime and its default key file, and checks the table, the JSON and the
 exit status of each way it can end.
 
-usage: check_key_report.py <java> <tzsamples.jar> <library folder> <runtime folder> [README.md]
+usage: check_key_report.py <java> <tzsamples.jar> <library folder> <runtime folder> [README.md [version]]
 
-With the README, the output it shows must be what the program prints.
+With the README, the output it shows must be what the program prints; with
+the project's version, --version must print it.
 """
 import json
 import os
@@ -15,15 +16,20 @@ import sys
 
 java, jar, library, runtime = sys.argv[1:5]
 readme = sys.argv[5] if len(sys.argv) > 5 else None
+version = sys.argv[6] if len(sys.argv) > 6 else None
 
 
-def run(*args, runtime_path=runtime, keys=None):
+def run(*args, runtime_path=runtime, keys=None, locale=None, binary=False):
     env = dict(os.environ, LD_LIBRARY_PATH=runtime_path)
     env.pop("TZSIM_KEYS", None)
     if keys is not None:
         env["TZSIM_KEYS"] = keys
+    if locale is not None:
+        env["LC_ALL"] = locale
     result = subprocess.run([java, "-Xcheck:jni", f"-Djava.library.path={library}", "-jar", jar, *args],
-                            env=env, capture_output=True, text=True, timeout=120)
+                            env=env, capture_output=True, text=not binary, timeout=120)
+    if binary:
+        return result
     # The JVM's JNI checks print their warnings among the output.
     check(not JNI_WARNINGS.search(result.stdout + result.stderr), f"no JNI warnings: {args}", result)
     return result
@@ -52,8 +58,10 @@ for title in ["Versions", "Ports", "Boxes", "Entries", "Opened entry (firm code 
               "Key servers", "Clusters"]:
     check(re.search(r"^" + re.escape(title) + r"$", out, re.M) is not None, f"table: section {title}", table)
 check("Extended memory" not in out, "table: pages only on request", table)
-check(row(out, "Runtime version", "6.70", "build", "2893", "(2026-03-02)"), "table: runtime version", table)
-check(row(out, "Library version", "6.71", "build", "7124", "(2025-10-27)"), "table: library version", table)
+check(row(out, "Runtime version", "6.70", "build", "2893", "count", "500", "(2026-03-02)"),
+      "table: runtime version with its count", table)
+check(row(out, "Library version", "6.71", "build", "7124", "count", "500", "(2025-10-27)"),
+      "table: library version with its count", table)
 check(row(out, "LPT1", "2", "0x00000001", "0x00000378", "1"), "table: port LPT1", table)
 check(row(out, "USB", "1000234", "0x0001", "3", "0x00000001", "17", "0x00000003", "2", "0x0021"),
       "table: box 1000234", table)
@@ -87,6 +95,8 @@ try:
           "json: opened entry", result)
     check(report["servers"][0]["clusters"][0]["freeUsers"] == 3, "json: cluster users", result)
     check(report["errors"] == [], "json: no errors", result)
+    check("notes" not in report, "json: no key that is always empty", result)
+    check(report["runtime"]["count"] == 500, "json: runtime version count", result)
 except (ValueError, KeyError, IndexError, TypeError) as e:
     failures.append(f"json: {e!r}\n{result.stdout}")
 
@@ -94,12 +104,63 @@ except (ValueError, KeyError, IndexError, TypeError) as e:
 result = run("--open", "10:999")
 check(result.returncode == 1 and "TzbOpen2 (firm 10, user 999) failed: runtime error 22" in result.stderr,
       "an entry that is missing: message with the runtime error, exit 1", result)
-result = run("--open", "10")
-check(result.returncode == 2 and "usage:" in result.stderr, "bad option value: usage, exit 2", result)
+result = run("--open", "4294967295:0")
+check(result.returncode == 1 and
+      "TzbOpen2 (firm 4294967295, user 0) failed: runtime error 22 (ENTRY_NOT_FOUND)" in result.stderr,
+      "the largest firm code is taken; the error's name beside its number", result)
+
+# --open takes decimal (a leading zero too) or 0x hexadecimal codes, 0 to
+# 4294967295; anything else ends with one line on standard error and exit 2.
+for value, codes in [("10:100", (10, 100)), ("010:0100", (10, 100)), ("0xA:0x64", (10, 100)),
+                     ("0XA:0X064", (10, 100)), ("4711:01", (4711, 1))]:
+    result = run("--open", value)
+    check(result.returncode == 0 and f"Opened entry (firm code {codes[0]}, user code {codes[1]})" in result.stdout,
+          f"--open {value}: opens firm {codes[0]}, user {codes[1]}", result)
+for value in ["10", "10:", ":100", "10:100:1", "4294967306:100", "10:4294967296", "0x100000000:1",
+              "-1:100", "10:-100", "+10:100", "#A:100", "0x:1", "0xG:1", "1e3:1", "10 :100", "1_0:100",
+              "\u0661\u0660:100", ""]:
+    result = run("--open", value)
+    lines = result.stderr.splitlines()
+    check(result.returncode == 2 and result.stdout == "" and len(lines) == 1 and "--open" in lines[0],
+          f"--open {value!r}: refused with one line, exit 2", result)
+result = run("--open")
+check(result.returncode == 2 and len(result.stderr.splitlines()) == 1, "--open without its value: one line, exit 2",
+      result)
+
+if version:
+    result = run("--version", runtime_path="")
+    check(result.returncode == 0 and result.stdout == f"KeyInfo {version}\n" and result.stderr == "",
+          "--version: the project's version, without a runtime", result)
+
+# The text and the JSON carry the same data: the opened entry's flags and
+# the versions' counts are in both.
+result = run("--json", "--open", "4711:1")
+flags = json.loads(result.stdout)["openedEntry"]["flags"] if result.returncode == 0 else None
+check(isinstance(flags, int), "json: the opened entry's flags", result)
+result = run("--open", "4711:1")
+opened = result.stdout.split("Opened entry (firm code 4711, user code 1)\n", 1)[-1].split("\n\n", 1)[0]
+check(result.returncode == 0 and isinstance(flags, int) and row(opened, "Flags", f"0x{flags:08X}"),
+      "table: the opened entry's flags, as in the JSON", result)
+
+# Names that are not ASCII: the JSON is UTF-8 whatever the locale.
+names = os.path.abspath("key_report_names.ini")
+with open(names, "w", encoding="utf-8") as f:
+    f.write("[Runtime]\nInfo=Caf\u00e9 runtime\n[Server S1]\nAddress=10.0.0.1\nDescription=Geb\u00e4ude 2\n"
+            "Cluster1=B\u00fcro, 10, 100, 5\n")
+for locale in ["C", "C.UTF-8"]:
+    result = run("--json", keys=names, locale=locale, binary=True)
+    try:
+        report = json.loads(result.stdout.decode("utf-8"))
+        check(result.returncode == 0 and report["runtime"]["description"] == "Caf\u00e9 runtime" and
+              report["servers"][0]["description"] == "Geb\u00e4ude 2" and
+              report["servers"][0]["clusters"][0]["name"] == "B\u00fcro",
+              f"json under LC_ALL={locale}: names in UTF-8", result)
+    except (ValueError, KeyError, IndexError) as e:
+        failures.append(f"json under LC_ALL={locale}: {e!r}\n{result.stdout!r}")
 result = run("--help")
 check(result.returncode == 0 and result.stdout.startswith("usage:"), "--help: usage, exit 0", result)
 result = run(runtime_path="")
-check(result.returncode == 3 and "runtime error 128" in result.stderr, "no runtime: exit 3", result)
+check(result.returncode == 3 and "runtime error 128 (RUNTIME_MISSING)" in result.stderr, "no runtime: exit 3", result)
 empty = os.path.abspath("key_report_empty.ini")
 with open(empty, "w") as f:
     f.write("[Runtime]\nInfo=empty machine\n")

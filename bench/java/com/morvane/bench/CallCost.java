@@ -377,7 +377,31 @@ public final class CallCost {
         return rows;
     }
 
+    static final String USAGE = String.join("\n",
+            "usage: CallCost [CHART.png] [--help]",
+            "",
+            "Times every call of the Java API against the simulated runtime, beside JNA and the JNI floor,",
+            "and prints the table.",
+            "",
+            "  CHART.png  also draw the figures into this file",
+            "  --help     print this text",
+            "");
+
+    /** Ends with the usage and status 2: the command line is not understood. */
+    private static void refuse(String why) {
+        System.err.print("CallCost: " + why + "\n" + USAGE);
+        System.exit(2);
+    }
+
     public static void main(String[] args) throws Exception {
+        for (String arg : args) {
+            if (arg.equals("--help")) {
+                System.out.print(USAGE);
+                return;
+            }
+            if (arg.startsWith("-")) refuse("unknown option " + arg);
+        }
+        if (args.length > 1) refuse("one chart file only");
         programRuntime();
         if (!Floor.open(JnaRuntime.path())) throw new IllegalStateException("cannot open " + JnaRuntime.path());
         JnaRuntime.Tz jna = JnaRuntime.load();

@@ -16,6 +16,7 @@ import com.morvane.tz.TzError;
 import com.morvane.tz.TzException;
 import com.morvane.tz.Version;
 import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.HexFormat;
 import java.util.LinkedHashMap;
@@ -35,6 +36,10 @@ import java.util.function.Supplier;
  * standard error; the report goes on with what can still be read, and the
  * exit status is non-zero. When the runtime cannot read its key file, it
  * says so itself and the report ends at once with status 3.
+ *
+ * <p>The tables are written in the charset of the console (the locale's);
+ * the JSON is always UTF-8, so that a program reading it gets every name as
+ * it is whatever the locale.
  */
 public final class KeyInfo {
     /** Exit status: the report is complete. */
@@ -47,15 +52,16 @@ public final class KeyInfo {
     public static final int EXIT_NO_RUNTIME = 3;
 
     static final String USAGE = String.join("\n",
-            "usage: KeyInfo [--json] [--pages] [--open FIRM:USER] [--help]",
+            "usage: KeyInfo [--json] [--pages] [--open FIRM:USER] [--version] [--help]",
             "",
             "Reports the hardware keys this machine's key runtime sees.",
             "",
             "  --json             print the report as JSON instead of tables",
             "  --pages            include the extended-memory pages of every box",
-            "  --open FIRM:USER   open the entry with this firm and user code (decimal or 0x hex)",
-            "                     and show its status and description; without it the first",
-            "                     entry of the first box is opened",
+            "  --open FIRM:USER   open the entry with this firm and user code (each decimal or 0x",
+            "                     hexadecimal, 0 to 4294967295) and show its status and",
+            "                     description; without it the first entry of the first box is opened",
+            "  --version          print the version of this program",
             "  --help             print this text",
             "",
             "Exit status: 0 complete report, 1 a runtime call failed, 2 bad command line,",
@@ -70,6 +76,9 @@ public final class KeyInfo {
             super(null, null, false, false);
         }
     }
+
+    /** The largest firm or user code: both are unsigned 32-bit numbers. */
+    static final long MAX_CODE = 0xFFFFFFFFL;
 
     private final boolean pages;
     private final long[] open;
@@ -109,13 +118,21 @@ public final class KeyInfo {
                     out.print(USAGE);
                     return EXIT_OK;
                 }
+                case "--version" -> {
+                    out.println("KeyInfo " + version());
+                    return EXIT_OK;
+                }
                 case "--json" -> json = true;
                 case "--pages" -> pages = true;
                 case "--open" -> {
-                    open = i + 1 < args.length ? parseCodes(args[++i]) : null;
+                    if (i + 1 == args.length) {
+                        err.println("KeyInfo: --open needs FIRM:USER (see --help)");
+                        return EXIT_USAGE;
+                    }
+                    open = parseCodes(args[++i]);
                     if (open == null) {
-                        err.println("KeyInfo: --open needs FIRM:USER, two numbers");
-                        err.print(USAGE);
+                        err.println("KeyInfo: --open " + args[i] + ": expected FIRM:USER, each decimal or 0x"
+                                + " hexadecimal from 0 to " + MAX_CODE + " (see --help)");
                         return EXIT_USAGE;
                     }
                 }
@@ -137,23 +154,64 @@ public final class KeyInfo {
             return EXIT_NO_RUNTIME;
         }
         if (json) {
-            out.println(Json.write(report));
+            byte[] bytes = (Json.write(report) + System.lineSeparator()).getBytes(StandardCharsets.UTF_8);
+            out.write(bytes, 0, bytes.length);
+            out.flush();
         } else {
             Tables.write(report, out);
         }
         return info.errors.isEmpty() ? EXIT_OK : EXIT_CALL_FAILED;
     }
 
+    /** The version of this program, from its jar's manifest. */
+    static String version() {
+        String version = KeyInfo.class.getPackage().getImplementationVersion();
+        return version == null ? "(version unknown: not run from its jar)" : version;
+    }
+
+    /** FIRM:USER as two codes, or null when it is not that. */
     static long[] parseCodes(String text) {
         String[] parts = text.split(":", -1);
         if (parts.length != 2) {
             return null;
         }
-        try {
-            return new long[] {Long.decode(parts[0].trim()), Long.decode(parts[1].trim())};
-        } catch (NumberFormatException e) {
-            return null;
+        long firm = parseCode(parts[0]);
+        long user = parseCode(parts[1]);
+        return firm < 0 || user < 0 ? null : new long[] {firm, user};
+    }
+
+    /**
+     * A firm or user code, as the key files write numbers: decimal digits
+     * (a leading zero is still decimal) or 0x and hexadecimal digits, ASCII
+     * only, no sign, no blanks, 0 to {@link #MAX_CODE}.
+     *
+     * @return the code, or -1 when the text is not one
+     */
+    static long parseCode(String text) {
+        int radix = 10;
+        int start = 0;
+        if (text.length() > 2 && text.charAt(0) == '0' && (text.charAt(1) == 'x' || text.charAt(1) == 'X')) {
+            radix = 16;
+            start = 2;
         }
+        if (start == text.length()) {
+            return -1;
+        }
+        long value = 0;
+        for (int i = start; i < text.length(); i++) {
+            char c = text.charAt(i);
+            int digit = c >= '0' && c <= '9' ? c - '0'
+                    : radix == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : radix == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (digit < 0) {
+                return -1;
+            }
+            value = value * radix + digit;
+            if (value > MAX_CODE) {
+                return -1;
+            }
+        }
+        return value;
     }
 
     // ---------------------------------------------------------------------
@@ -175,21 +233,11 @@ public final class KeyInfo {
             throw new Unusable();
         }
         String message = e.call() + (what.isEmpty() ? "" : " (" + what + ")") + " failed: runtime error "
-                + e.lastError() + describe(e.error());
+                + e.lastError() + " (" + e.errorName() + ")";
         errors.add(message);
         err.println("KeyInfo: " + message);
     }
 
-    static String describe(TzError error) {
-        if (error == null) {
-            return "";
-        }
-        return switch (error) {
-            case BAD_ARGUMENT, MORE_DATA, TABLE_TOO_LARGE, ENTRY_MISSING, RUNTIME_MISSING ->
-                " (" + error.description() + ")";
-            default -> "";
-        };
-    }
 
     private Map<String, Object> collect() {
         Map<String, Object> report = new LinkedHashMap<>();
@@ -206,7 +254,8 @@ public final class KeyInfo {
             description = KeyRuntime.runtimeDescription();
         } catch (TzException e) {
             if (e.error() == TzError.RUNTIME_MISSING) {
-                err.println("KeyInfo: the key runtime TzWin64.dll cannot be loaded (runtime error 128)");
+                err.println("KeyInfo: the key runtime TzWin64.dll cannot be loaded: runtime error " + e.lastError()
+                        + " (" + e.errorName() + ")");
                 throw new Unusable();
             }
             failed(e, "runtime description");
@@ -222,7 +271,6 @@ public final class KeyInfo {
         report.put("openedEntry", openEntry(ports));
         report.put("servers", servers());
         report.put("errors", new ArrayList<Object>(errors));
-        report.put("notes", new ArrayList<Object>());
         return report;
     }
 
@@ -406,9 +454,6 @@ public final class KeyInfo {
     // ---------------------------------------------------------------------
     // Output
 
-    // ---------------------------------------------------------------------
-    // Output
-
     /** The report as JSON: maps, lists, texts, numbers and null. */
     static final class Json {
         private Json() {}
@@ -539,6 +584,7 @@ public final class KeyInfo {
                 rows.add(new String[] {"Port", text(opened.get("port")) + " (" + text(opened.get("portNumber")) + ")"});
                 rows.add(new String[] {"Serial", text(opened.get("serial"))});
                 rows.add(new String[] {"Entry", text(opened.get("entry"))});
+                rows.add(new String[] {"Flags", hex32(opened.get("flags"))});
                 rows.add(new String[] {"Data", hex32(opened.get("data1")) + " " + hex32(opened.get("data2"))});
                 rows.add(new String[] {"Status", "flags " + hex16(opened.get("statusFlags")) + ", driver interface "
                     + text(opened.get("driverInterface"))});
@@ -585,7 +631,8 @@ public final class KeyInfo {
             if (!map.containsKey("version")) {
                 return "-";
             }
-            return map.get("version") + " build " + map.get("build") + " (" + map.get("date") + ")";
+            return map.get("version") + " build " + map.get("build") + " count " + map.get("count") + " ("
+                + map.get("date") + ")";
         }
 
         /** A title, a header line (unless headers is null) and rows, in columns two blanks apart. */
