@@ -31,7 +31,7 @@ PORT = "[Port USB]\nNumber=1\n"          # lines 1-2
 BOX = PORT + "[Box A]\nPort=USB\nSerial=500\n"  # lines 3-5
 SERVER = "[Server S]\nDescription=d\n"   # lines 1-2
 TOO_LARGE = "larger than 64 MiB"
-MORE_DATA = "runtime error 5 (more data than the buffer holds)"
+MORE_DATA = "runtime error 5 (MORE_DATA)"
 
 # (what, the file's bytes (or a path of its own), exit status, first line;
 # {path} stands for the file's path).
