@@ -164,7 +164,7 @@ void SetRegion(JNIEnv* env, const char* function, jarray ref, jsize start, jsize
                     static_cast<std::size_t>(length) * sizeof(T));
 }
 
-#define JNIHOST_ARRAYS(T, Type)                                                                                 \
+#define JNIHOST_ARRAYS(T, Type, Letter, Member)                                                               \
     T##Array JNICALL New##Type##Array(JNIEnv* env, jsize length) {                                             \
         return static_cast<T##Array>(NewArray<T>(env, "New" #Type "Array", length));                           \
     }                                                                                                           \
@@ -181,14 +181,7 @@ void SetRegion(JNIEnv* env, const char* function, jarray ref, jsize start, jsize
                                         const T* buffer) {                                                      \
         SetRegion<T>(env, "Set" #Type "ArrayRegion", array, start, length, buffer);                             \
     }
-JNIHOST_ARRAYS(jboolean, Boolean)
-JNIHOST_ARRAYS(jbyte, Byte)
-JNIHOST_ARRAYS(jchar, Char)
-JNIHOST_ARRAYS(jshort, Short)
-JNIHOST_ARRAYS(jint, Int)
-JNIHOST_ARRAYS(jlong, Long)
-JNIHOST_ARRAYS(jfloat, Float)
-JNIHOST_ARRAYS(jdouble, Double)
+JNIHOST_FOR_EACH_PRIMITIVE(JNIHOST_ARRAYS)
 #undef JNIHOST_ARRAYS
 
 void* JNICALL GetPrimitiveArrayCritical(JNIEnv* env, jarray ref, jboolean* isCopy) {
@@ -215,20 +208,13 @@ void FillArrayFunctions(JNINativeInterface_& table) {
     table.NewObjectArray = NewObjectArray;
     table.GetObjectArrayElement = GetObjectArrayElement;
     table.SetObjectArrayElement = SetObjectArrayElement;
-#define JNIHOST_FILL(Type)                                                \
+#define JNIHOST_FILL(T, Type, Letter, Member)                            \
     table.New##Type##Array = New##Type##Array;                            \
     table.Get##Type##ArrayElements = Get##Type##ArrayElements;            \
     table.Release##Type##ArrayElements = Release##Type##ArrayElements;    \
     table.Get##Type##ArrayRegion = Get##Type##ArrayRegion;                \
     table.Set##Type##ArrayRegion = Set##Type##ArrayRegion;
-    JNIHOST_FILL(Boolean)
-    JNIHOST_FILL(Byte)
-    JNIHOST_FILL(Char)
-    JNIHOST_FILL(Short)
-    JNIHOST_FILL(Int)
-    JNIHOST_FILL(Long)
-    JNIHOST_FILL(Float)
-    JNIHOST_FILL(Double)
+    JNIHOST_FOR_EACH_PRIMITIVE(JNIHOST_FILL)
 #undef JNIHOST_FILL
     table.GetPrimitiveArrayCritical = GetPrimitiveArrayCritical;
     table.ReleasePrimitiveArrayCritical = ReleasePrimitiveArrayCritical;

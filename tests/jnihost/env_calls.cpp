@@ -157,14 +157,9 @@ T Result(const Value& value) {
         Value value = CallMethod<true>(env, "CallStatic" #Type "MethodA", cls, id, Letter, nullptr, args);  \
         return Convert;                                                                                     \
     }
-JNIHOST_CALLS(jboolean, Boolean, 'Z', Result<jboolean>(value))
-JNIHOST_CALLS(jbyte, Byte, 'B', Result<jbyte>(value))
-JNIHOST_CALLS(jchar, Char, 'C', Result<jchar>(value))
-JNIHOST_CALLS(jshort, Short, 'S', Result<jshort>(value))
-JNIHOST_CALLS(jint, Int, 'I', Result<jint>(value))
-JNIHOST_CALLS(jlong, Long, 'J', Result<jlong>(value))
-JNIHOST_CALLS(jfloat, Float, 'F', Result<jfloat>(value))
-JNIHOST_CALLS(jdouble, Double, 'D', Result<jdouble>(value))
+#define JNIHOST_PRIMITIVE_CALLS(T, Type, Letter, Member) JNIHOST_CALLS(T, Type, Letter, Result<T>(value))
+JNIHOST_FOR_EACH_PRIMITIVE(JNIHOST_PRIMITIVE_CALLS)
+#undef JNIHOST_PRIMITIVE_CALLS
 JNIHOST_CALLS(jobject, Object, 'L', value.j.l)
 JNIHOST_CALLS(void, Void, 'V', (void)value)
 #undef JNIHOST_CALLS
@@ -257,23 +252,16 @@ jint JNICALL UnregisterNatives(JNIEnv* env, jclass clazz) {
 }  // namespace
 
 void FillCallFunctions(JNINativeInterface_& table) {
-#define JNIHOST_FILL(Type)                                      \
+#define JNIHOST_FILL(T, Type, Letter, Member)                  \
     table.Call##Type##Method = Call##Type##Method;              \
     table.Call##Type##MethodV = Call##Type##MethodV;            \
     table.Call##Type##MethodA = Call##Type##MethodA;            \
     table.CallStatic##Type##Method = CallStatic##Type##Method;  \
     table.CallStatic##Type##MethodV = CallStatic##Type##MethodV; \
     table.CallStatic##Type##MethodA = CallStatic##Type##MethodA;
-    JNIHOST_FILL(Boolean)
-    JNIHOST_FILL(Byte)
-    JNIHOST_FILL(Char)
-    JNIHOST_FILL(Short)
-    JNIHOST_FILL(Int)
-    JNIHOST_FILL(Long)
-    JNIHOST_FILL(Float)
-    JNIHOST_FILL(Double)
-    JNIHOST_FILL(Object)
-    JNIHOST_FILL(Void)
+    JNIHOST_FOR_EACH_PRIMITIVE(JNIHOST_FILL)
+    JNIHOST_FILL(jobject, Object, 'L', l)
+    JNIHOST_FILL(void, Void, 'V', l)
 #undef JNIHOST_FILL
     table.NewObject = NewObject;
     table.NewObjectV = NewObjectV;

@@ -71,7 +71,7 @@ void StoreObject(EnvCall& call, Value* slot, jfieldID id, jobject value) {
     slot->object = object;
 }
 
-#define JNIHOST_FIELDS(T, Type)                                                                           \
+#define JNIHOST_FIELDS(T, Type, Letter, Member)                                                         \
     T JNICALL Get##Type##Field(JNIEnv* env, jobject obj, jfieldID id) {                                   \
         EnvCall call(env, "Get" #Type "Field");                                                          \
         Value* slot = InstanceSlot(call, obj, id, Primitive<T>::kType);                                   \
@@ -90,14 +90,7 @@ void StoreObject(EnvCall& call, Value* slot, jfieldID id, jobject value) {
         EnvCall call(env, "SetStatic" #Type "Field");                                                    \
         if (Value* slot = StaticSlot(call, clazz, id, Primitive<T>::kType)) Primitive<T>::Of(slot->j) = value; \
     }
-JNIHOST_FIELDS(jboolean, Boolean)
-JNIHOST_FIELDS(jbyte, Byte)
-JNIHOST_FIELDS(jchar, Char)
-JNIHOST_FIELDS(jshort, Short)
-JNIHOST_FIELDS(jint, Int)
-JNIHOST_FIELDS(jlong, Long)
-JNIHOST_FIELDS(jfloat, Float)
-JNIHOST_FIELDS(jdouble, Double)
+JNIHOST_FOR_EACH_PRIMITIVE(JNIHOST_FIELDS)
 #undef JNIHOST_FIELDS
 
 jobject JNICALL GetObjectField(JNIEnv* env, jobject obj, jfieldID id) {
@@ -125,20 +118,13 @@ void JNICALL SetStaticObjectField(JNIEnv* env, jclass clazz, jfieldID id, jobjec
 }  // namespace
 
 void FillFieldFunctions(JNINativeInterface_& table) {
-#define JNIHOST_FILL(Type)                                   \
+#define JNIHOST_FILL(T, Type, Letter, Member)               \
     table.Get##Type##Field = Get##Type##Field;               \
     table.Set##Type##Field = Set##Type##Field;               \
     table.GetStatic##Type##Field = GetStatic##Type##Field;   \
     table.SetStatic##Type##Field = SetStatic##Type##Field;
-    JNIHOST_FILL(Boolean)
-    JNIHOST_FILL(Byte)
-    JNIHOST_FILL(Char)
-    JNIHOST_FILL(Short)
-    JNIHOST_FILL(Int)
-    JNIHOST_FILL(Long)
-    JNIHOST_FILL(Float)
-    JNIHOST_FILL(Double)
-    JNIHOST_FILL(Object)
+    JNIHOST_FOR_EACH_PRIMITIVE(JNIHOST_FILL)
+    JNIHOST_FILL(jobject, Object, 'L', l)
 #undef JNIHOST_FILL
 }
 

@@ -9,22 +9,27 @@ namespace jnihost {
 template <class T>
 struct Primitive;
 
-#define JNIHOST_PRIMITIVE(T, Letter, Member, Name)             \
+// The eight primitive types, each as X(type, its name in the names of the
+// JNI functions, its descriptor letter, its jvalue member).
+#define JNIHOST_FOR_EACH_PRIMITIVE(X) \
+    X(jboolean, Boolean, 'Z', z)      \
+    X(jbyte, Byte, 'B', b)            \
+    X(jchar, Char, 'C', c)            \
+    X(jshort, Short, 'S', s)          \
+    X(jint, Int, 'I', i)              \
+    X(jlong, Long, 'J', j)            \
+    X(jfloat, Float, 'F', f)          \
+    X(jdouble, Double, 'D', d)
+
+#define JNIHOST_PRIMITIVE(T, Name, Letter, Member)             \
     template <>                                                \
     struct Primitive<T> {                                      \
         static constexpr char kType = Letter;                  \
-        static constexpr const char* kName = Name;             \
+        static constexpr const char* kName = #Name;            \
         static T& Of(jvalue& v) { return v.Member; }           \
         static T Of(const jvalue& v) { return v.Member; }      \
     };
-JNIHOST_PRIMITIVE(jboolean, 'Z', z, "Boolean")
-JNIHOST_PRIMITIVE(jbyte, 'B', b, "Byte")
-JNIHOST_PRIMITIVE(jchar, 'C', c, "Char")
-JNIHOST_PRIMITIVE(jshort, 'S', s, "Short")
-JNIHOST_PRIMITIVE(jint, 'I', i, "Int")
-JNIHOST_PRIMITIVE(jlong, 'J', j, "Long")
-JNIHOST_PRIMITIVE(jfloat, 'F', f, "Float")
-JNIHOST_PRIMITIVE(jdouble, 'D', d, "Double")
+JNIHOST_FOR_EACH_PRIMITIVE(JNIHOST_PRIMITIVE)
 #undef JNIHOST_PRIMITIVE
 
 // Whether a type descriptor names an object type.
