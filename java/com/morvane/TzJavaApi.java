@@ -40,8 +40,10 @@ package com.morvane;
  * buffers handed to a call must not be changed by another thread during it.
  *
  * <p>Choices made where the native side leaves a Java type open:
- * {@link TZMCLUSTER#idCluster} is a {@code short} (the native value has 16
- * bits); {@link TZMUSER} and {@link TZMUSERMAPLIST} declare no fields, since
+ * {@link TZMCLUSTER#idCluster} is a {@code long} holding the 16-bit value
+ * from 0 to 65535, the type the library looks the field up with first (a
+ * declaration with a {@code short} field is served too, bit for bit);
+ * {@link TZMUSER} and {@link TZMUSERMAPLIST} declare no fields, since
  * the runtime's user records and user map are not delivered to Java; the
  * allocation arguments of {@link #TzbAllocMem(long, long)} and the handle of
  * {@link #TzbFreeMem(long)} are {@code long}, like every other 32-bit value.
@@ -325,8 +327,12 @@ public class TzJavaApi {
         public long ulFirmCode;
         /** User code, unsigned 32 bits. */
         public long ulUserCode;
-        /** Cluster identifier, 16 bits (a {@code short}, like the native value). */
-        public short idCluster;
+        /**
+         * Cluster identifier: the native value has 16 bits and arrives
+         * zero-extended, from 0 to 65535 (a {@code long}, as declarations of
+         * this class that programs were compiled against have it).
+         */
+        public long idCluster;
         /** Maximum number of users, 16 bits. */
         public short cMaxUser;
         /** Number of free users, 16 bits. */

@@ -205,7 +205,7 @@ final class TzResults {
             }
             cluster.ulFirmCode = codes & 0xFFFFFFFFL;
             cluster.ulUserCode = codes >>> 32;
-            cluster.idCluster = (short) counts;
+            cluster.idCluster = counts & 0xFFFF;
             cluster.cMaxUser = (short) (counts >>> 16);
             cluster.cFreeUser = (short) (counts >>> 32);
             cluster.cFreeUserTzNet = (short) (counts >>> 48);

@@ -553,7 +553,7 @@ public final class KeyRuntime {
                 further = announced;
                 for (int i = 0; i < count; i++) {
                     TzJavaApi.TZMCLUSTER c = list.atzmclu[i];
-                    clusters.add(new Cluster(u16(c.idCluster), c.szName.toString(), c.ulCtrl, c.ulFirmCode,
+                    clusters.add(new Cluster((int) (c.idCluster & 0xFFFF), c.szName.toString(), c.ulCtrl, c.ulFirmCode,
                             c.ulUserCode, u16(c.cMaxUser), u16(c.cFreeUser), u16(c.cFreeUserTzNet)));
                 }
                 if (announced == 0) {

@@ -162,7 +162,7 @@ public class TzJavaApi {
         public StringBuffer szName;
         public long ulFirmCode;
         public long ulUserCode;
-        public short idCluster;
+        public long idCluster;
         public short cMaxUser;
         public short cFreeUser;
         public short cFreeUserTzNet;

@@ -232,7 +232,7 @@ class MonitorTest {
             assertEquals("#C" + i, cluster.szName.toString());
             assertEquals(0x1000 + i, cluster.ulFirmCode);
             assertEquals(0xFFFF0000L + i, cluster.ulUserCode);
-            assertEquals((short) (0xFF00 + i), cluster.idCluster);
+            assertEquals(0xFF00L + i, cluster.idCluster);
             assertEquals(10 + i, cluster.cMaxUser);
             assertEquals(20 + i, cluster.cFreeUser);
             assertEquals(30 + i, cluster.cFreeUserTzNet);
