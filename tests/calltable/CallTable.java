@@ -15,6 +15,9 @@ import java.util.Map;
  * text it returns must equal the expected text, the file named by the first
  * argument. With the environment variable TZ_CALLTABLE_RENEW=1 the text is
  * written to that file instead: this run is the reference of the others.
+ * A second argument names the declaration of the API on the class path
+ * when it is not java/declared itself (the JNI host's names, for example
+ * short-idCluster): the table describes its fields by it.
  */
 public final class CallTable {
     static {
@@ -23,11 +26,17 @@ public final class CallTable {
 
     private CallTable() {}
 
-    static native String run();
+    /** The table's text, the API's classes described as the declaration named; null for an unknown name. */
+    static native String run(String declaration);
 
     public static void main(String[] args) throws IOException {
         Path expectedFile = Path.of(args[0]);
-        String actual = run();
+        String declaration = args.length > 1 ? args[1] : "declared";
+        String actual = run(declaration);
+        if (actual == null) {
+            System.out.println("call table: no declaration " + declaration);
+            System.exit(2);
+        }
         if ("1".equals(System.getenv("TZ_CALLTABLE_RENEW"))) {
             Files.writeString(expectedFile, actual, StandardCharsets.UTF_8);
             System.out.println("call table: expected text written to " + expectedFile);

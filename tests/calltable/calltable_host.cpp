@@ -2,7 +2,9 @@
 // the first argument) with the simulated runtime reachable, makes the
 // table's calls through the host's JNIEnv and compares the text with the
 // expected text (second argument), the real JVM's, allowing only the
-// differences listed in compare.cpp. Fails on any breach of the JNI rules
+// differences listed in compare.cpp. A third argument names the
+// declaration of the API the host's classes are (class_table.h; by default
+// java/declared itself). Fails on any breach of the JNI rules
 // the host saw and on anything the library still holds after its
 // JNI_OnUnload. With TZ_CALLTABLE_OUTPUT set, the text is also written to
 // that file.
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "call_table.h"
+#include "class_table.h"
 #include "compare.h"
 #include "jni_host.h"
 
@@ -24,8 +27,12 @@ constexpr const char* kBuild = "linux";
 #endif
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: calltable_host <JNI library> <expected text>\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: calltable_host <JNI library> <expected text> [<declaration>]\n");
+        return 2;
+    }
+    if (argc == 4 && !jnihost::SelectApiDeclaration(argv[3])) {
+        std::fprintf(stderr, "calltable_host: no declaration %s\n", argv[3]);
         return 2;
     }
     std::ifstream in(argv[2], std::ios::binary);
@@ -67,9 +74,10 @@ int main(int argc, char** argv) {
         ++failures;
     }
     if (failures != 0) {
-        std::printf("call table on the JNI host (%s): %d differences or breaches\n", kBuild, failures);
+        std::printf("call table on the JNI host (%s, %s): %d differences or breaches\n", kBuild,
+                    jnihost::SelectedApiDeclaration(), failures);
         return 1;
     }
-    std::printf("call table on the JNI host (%s): as the JVM\n", kBuild);
+    std::printf("call table on the JNI host (%s, %s): as the JVM\n", kBuild, jnihost::SelectedApiDeclaration());
     return 0;
 }

@@ -36,7 +36,17 @@ struct ClassInfo {
     std::size_t methodCount;
 };
 
-// Every class of the API's declaration.
+// The declarations of the API the host knows, each one a program may bring:
+//   "declared"         java/declared as built (the default);
+//   "short-idCluster"  the same with TZMCLUSTER.idCluster a short, as older
+//                      declarations have it.
+// Selects the one that ApiClasses() and FindApiClass describe from now on;
+// false, and nothing changed, for a name it does not know. Select before a
+// Host is made: a host takes the classes when it starts.
+bool SelectApiDeclaration(std::string_view name);
+const char* SelectedApiDeclaration();
+
+// Every class of the selected declaration.
 const ClassInfo* ApiClasses();
 std::size_t ApiClassCount();
 // The class of that name, or null.
