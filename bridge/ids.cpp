@@ -32,8 +32,12 @@ const ClassLookups* ClassLookups::First() { return registeredLookups.load(std::m
 // The bridge's only JNI lookups: each takes its names from the description.
 jclass ClassLookups::FindClass(JNIEnv* env) const { return env->FindClass(className); }
 
-jfieldID ClassLookups::FieldId(JNIEnv* env, jclass cls, std::size_t index) const {
-    return env->GetFieldID(cls, fields[index].name, fields[index].signature);
+FieldRef ClassLookups::FieldId(JNIEnv* env, jclass cls, std::size_t index) const {
+    const FieldSpec& field = fields[index];
+    jfieldID id = env->GetFieldID(cls, field.name, field.signature);
+    if (id != nullptr || field.alternative == nullptr) return {id, field.signature[0]};
+    env->ExceptionClear();  // NoSuchFieldError of the first signature
+    return {env->GetFieldID(cls, field.name, field.alternative), field.alternative[0]};
 }
 
 jmethodID ClassLookups::MethodId(JNIEnv* env, jclass cls, std::size_t index) const {
@@ -54,12 +58,12 @@ bool RecordIds::Ensure(JNIEnv* env) {
         env->ExceptionClear();
         return false;
     }
-    jfieldID found[kMaxFields] = {};
+    FieldRef found[kMaxFields] = {};
     jmethodID constructor = nullptr;
     bool complete = true;
     for (std::size_t i = 0; i < FieldCount() && complete; ++i) {
         found[i] = lookups.FieldId(env, local, i);
-        complete = found[i] != nullptr;
+        complete = found[i].id != nullptr;
     }
     if (complete && lookups.Methods().Count() > 0) {  // the no-argument constructor
         constructor = lookups.MethodId(env, local, 0);
@@ -72,7 +76,10 @@ bool RecordIds::Ensure(JNIEnv* env) {
         return false;
     }
     cls = weak;
-    std::memcpy(ids, found, sizeof ids);
+    for (std::size_t i = 0; i < kMaxFields; ++i) {
+        ids[i] = found[i].id;
+        types[i] = found[i].type;
+    }
     constructorId = constructor;
     nextFilled = filledIds;
     filledIds = this;
@@ -89,6 +96,7 @@ void ReleaseIds(JNIEnv* env) {
             env->DeleteWeakGlobalRef(ids->cls);
             ids->cls = nullptr;
             std::memset(ids->ids, 0, sizeof ids->ids);
+            std::memset(ids->types, 0, sizeof ids->types);
             ids->constructorId = nullptr;
             ids->nextFilled = nullptr;
             ids = next;

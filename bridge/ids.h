@@ -18,11 +18,23 @@
 
 namespace tzbridge {
 
+// A field of a record class: its name and the signature it is looked up
+// with. A field whose Java type declarations differ on has a second
+// signature, tried when the first finds nothing (TZMCLUSTER.idCluster:
+// "J", else "S"); the first is the type of the API jar's own field.
 struct FieldSpec {
     const char* name;
     const char* signature;
+    const char* alternative = nullptr;
 
     constexpr const FieldSpec& spec() const { return *this; }
+};
+
+// A field as one class declares it: its ID and the letter of the signature
+// it was found with ('J', 'S', 'B', 'L', '['), which tells the setter.
+struct FieldRef {
+    jfieldID id = nullptr;
+    char type = 0;
 };
 
 // A method of a class the bridge looks up (an instance method, a
@@ -96,8 +108,10 @@ public:
     // The lookups: a new local reference to the class, the ID of field,
     // method or static method `index` in `cls` (the class or a subclass).
     // Null, with the virtual machine's exception pending, when not found.
+    // A field with an alternative signature is looked up with it when the
+    // first finds nothing; the result tells which one was found.
     jclass FindClass(JNIEnv* env) const;
-    jfieldID FieldId(JNIEnv* env, jclass cls, std::size_t index) const;
+    FieldRef FieldId(JNIEnv* env, jclass cls, std::size_t index) const;
     jmethodID MethodId(JNIEnv* env, jclass cls, std::size_t index) const;
     jmethodID StaticMethodId(JNIEnv* env, jclass cls, std::size_t index) const;
 
@@ -146,6 +160,8 @@ public:
     // Valid once Ensure returned true, while a native method of the API runs.
     jclass Class() const { return cls; }
     jfieldID Field(std::size_t index) const { return ids[index]; }
+    // The field with the letter of the signature it was found with.
+    FieldRef Ref(std::size_t index) const { return {ids[index], types[index]}; }
     jmethodID Constructor() const { return constructorId; }
     const char* ClassName() const { return lookups.ClassName(); }
     std::size_t FieldCount() const { return lookups.Fields().Count(); }
@@ -160,6 +176,7 @@ private:
     std::atomic<bool> filled{false};
     jclass cls = nullptr;  // a weak global reference
     jfieldID ids[kMaxFields] = {};
+    char types[kMaxFields] = {};
     jmethodID constructorId = nullptr;
     RecordIds* nextFilled = nullptr;  // the list of filled caches
 };

@@ -88,12 +88,14 @@ constexpr std::size_t kList_atzmclu = 4;
 RecordIds TzmClusterListIds("com/morvane/TzJavaApi$TZMCLUSTERLIST", kClusterListFields, RecordIds::WithConstructor);
 constexpr auto kClusterList = MakeRecordType(TzmClusterListIds, kClusterListFields);
 
-// idCluster is a 16-bit value and a Java short; the name is appended to the
-// StringBuffer held in szName.
+// idCluster is a 16-bit value in a Java long (zero-extended), as the
+// declarations programs were compiled against have it, or in a short where a
+// declaration has one; the name is appended to the StringBuffer held in
+// szName.
 constexpr Field<Cluster> kClusterFields[] = {
     {"ulCtrl", "J", &Cluster::ulCtrl, U32},           {"szName", kStringBufferSig},
     {"ulFirmCode", "J", &Cluster::ulFirmCode, U32},   {"ulUserCode", "J", &Cluster::ulUserCode, U32},
-    {"idCluster", "S", &Cluster::idCluster, U16},     {"cMaxUser", "S", &Cluster::cMaxUser, U16},
+    {"idCluster", "J", &Cluster::idCluster, U16, "S"}, {"cMaxUser", "S", &Cluster::cMaxUser, U16},
     {"cFreeUser", "S", &Cluster::cFreeUser, U16},     {"cFreeUserTzNet", "S", &Cluster::cFreeUserTzNet, U16},
 };
 RecordIds TzmClusterIds("com/morvane/TzJavaApi$TZMCLUSTER", kClusterFields, RecordIds::WithConstructor);

@@ -44,10 +44,10 @@ constexpr auto kOpenEntry = MakeRecordType(TzbOpenEntryIds, kOpenEntryFields);
 
 // The field IDs of the open-entry fields in an object of a subclass, looked
 // up by name on this call; false (no exception pending) if one is missing.
-bool LookUpOpenEntryFields(JNIEnv* env, jclass cls, jfieldID (&ids)[RecordIds::kMaxFields]) {
+bool LookUpOpenEntryFields(JNIEnv* env, jclass cls, FieldRef (&fields)[RecordIds::kMaxFields]) {
     for (std::size_t i = 0; i < TzbOpenEntryIds.FieldCount(); ++i) {
-        ids[i] = TzbOpenEntryIds.Lookups().FieldId(env, cls, i);
-        if (ids[i] == nullptr) {
+        fields[i] = TzbOpenEntryIds.Lookups().FieldId(env, cls, i);
+        if (fields[i].id == nullptr) {
             env->ExceptionClear();
             return false;
         }
@@ -119,13 +119,13 @@ bool WriteTzbOpenEntry(JNIEnv* env, jobject entry, const TZBOPENENTRY& record, P
     // An object of a subclass may hide a field with one of its own: its IDs
     // are those of its own class.
     const LocalRef<jclass> cls(env, env->GetObjectClass(entry));
-    jfieldID own[RecordIds::kMaxFields] = {};
+    FieldRef own[RecordIds::kMaxFields] = {};
     const bool exact = env->IsSameObject(cls.Get(), TzbOpenEntryIds.Class());
     if (!exact && !LookUpOpenEntryFields(env, cls.Get(), own)) return false;
-    auto id = [&](std::size_t field) { return exact ? TzbOpenEntryIds.Field(field) : own[field]; };
+    auto ref = [&](std::size_t field) { return exact ? TzbOpenEntryIds.Ref(field) : own[field]; };
 
-    WriteFields(env, entry, kOpenEntryFields, TzbOpenEntryIds.FieldCount(), id, record, [&](std::size_t field) {
-        const LocalRef<> object(env, env->GetObjectField(entry, id(field)));
+    WriteFields(env, entry, kOpenEntryFields, TzbOpenEntryIds.FieldCount(), ref, record, [&](std::size_t field) {
+        const LocalRef<> object(env, env->GetObjectField(entry, ref(field).id));
         if (field == kOpenEntry_pszPort) {
             if (portText == PortText::ClearThenAppend) StringBufferClear(env, object.Get(), operation);
             StringBufferAppend(env, object.Get(), operation, record.pszPort);

@@ -27,7 +27,9 @@
 
 namespace tzbridge {
 
-// How a native number becomes a Java field and back.
+// How a native number becomes a Java field and back. The Java field's type
+// is the one it was found with (FieldRef::type): a 16-bit value in a field
+// found as a long is zero-extended into it, and its low 16 bits are read.
 enum Conversion {
     Object,  // a Java object (text, array, nested record): handled by the family
     U32,    // unsigned 32 bits in a long: low 32 bits in, zero-extended out
@@ -35,6 +37,39 @@ enum Conversion {
     U16,    // 16 bits in a short, bit for bit
     U8,     // 8 bits in a byte, bit for bit
 };
+
+// Sets the number field `field` (of the Java type its letter names) to the
+// native value.
+inline void SetNumberField(JNIEnv* env, jobject object, FieldRef field, Conversion conversion, std::uint32_t value) {
+    switch (field.type) {
+    case 'J':
+        env->SetLongField(object, field.id, conversion == S32 ? SignExtend(value) : ZeroExtend(value));
+        break;
+    case 'S':
+        env->SetShortField(object, field.id, static_cast<jshort>(value));
+        break;
+    case 'B':
+        env->SetByteField(object, field.id, static_cast<jbyte>(value));
+        break;
+    default:
+        break;  // no number field: the tables give none
+    }
+}
+
+// The number field's value as native bits (the low 32 bits of a long, a
+// short or byte bit for bit).
+inline std::uint32_t NumberField(JNIEnv* env, jobject object, FieldRef field) {
+    switch (field.type) {
+    case 'J':
+        return Low32(env->GetLongField(object, field.id));
+    case 'S':
+        return static_cast<std::uint16_t>(env->GetShortField(object, field.id));
+    case 'B':
+        return static_cast<std::uint8_t>(env->GetByteField(object, field.id));
+    default:
+        return 0;
+    }
+}
 
 template <class Record>
 struct Field {
@@ -50,8 +85,9 @@ struct Field {
         : java{name, signature}, conversion(conversion), u32(member) {}
     constexpr Field(const char* name, const char* signature, std::int32_t Record::*member, Conversion conversion)
         : java{name, signature}, conversion(conversion), s32(member) {}
-    constexpr Field(const char* name, const char* signature, std::uint16_t Record::*member, Conversion conversion)
-        : java{name, signature}, conversion(conversion), u16(member) {}
+    constexpr Field(const char* name, const char* signature, std::uint16_t Record::*member, Conversion conversion,
+                    const char* alternative = nullptr)
+        : java{name, signature, alternative}, conversion(conversion), u16(member) {}
     constexpr Field(const char* name, const char* signature, std::uint8_t Record::*member, Conversion conversion)
         : java{name, signature}, conversion(conversion), u8(member) {}
 
@@ -85,38 +121,25 @@ constexpr RecordType<Record, N> MakeRecordType(RecordIds& ids, const Field<Recor
 }
 
 // Writes the native record into the Java object, field by field in table
-// order, with the field IDs idOf(index); `other(index)` is called at the
-// place of each field without a native number.
-template <class Record, class IdOf, class Other>
-void WriteFields(JNIEnv* env, jobject object, const Field<Record>* fields, std::size_t count, IdOf idOf,
+// order, with the fields refOf(index) (FieldRef); `other(index)` is called
+// at the place of each field without a native number.
+template <class Record, class RefOf, class Other>
+void WriteFields(JNIEnv* env, jobject object, const Field<Record>* fields, std::size_t count, RefOf refOf,
                  const Record& record, Other other) {
     for (std::size_t i = 0; i < count; ++i) {
         const Field<Record>& field = fields[i];
-        switch (field.conversion) {
-        case U32:
-            env->SetLongField(object, idOf(i), ZeroExtend(field.Native(record)));
-            break;
-        case S32:
-            env->SetLongField(object, idOf(i), SignExtend(field.Native(record)));
-            break;
-        case U16:
-            env->SetShortField(object, idOf(i), static_cast<jshort>(field.Native(record)));
-            break;
-        case U8:
-            env->SetByteField(object, idOf(i), static_cast<jbyte>(field.Native(record)));
-            break;
-        case Object:
+        if (field.conversion == Object)
             other(i);
-            break;
-        }
+        else
+            SetNumberField(env, object, refOf(i), field.conversion, field.Native(record));
     }
 }
 
-// WriteFields with the IDs of the record's cache, which must be filled.
+// WriteFields with the fields of the record's cache, which must be filled.
 template <class Record, std::size_t N, class Other>
 void WriteRecord(JNIEnv* env, jobject object, const RecordType<Record, N>& type, const Record& record,
                  Other other) {
-    WriteFields(env, object, type.fields, N, [&](std::size_t i) { return type.ids.Field(i); }, record, other);
+    WriteFields(env, object, type.fields, N, [&](std::size_t i) { return type.ids.Ref(i); }, record, other);
 }
 
 template <class Record, std::size_t N>
@@ -131,22 +154,10 @@ template <class Record, std::size_t N, class Other>
 void ReadRecord(JNIEnv* env, jobject object, const RecordType<Record, N>& type, Record& record, Other other) {
     for (std::size_t i = 0; i < N; ++i) {
         const Field<Record>& field = type.fields[i];
-        const jfieldID id = type.ids.Field(i);
-        switch (field.conversion) {
-        case U32:
-        case S32:
-            field.SetNative(record, Low32(env->GetLongField(object, id)));
-            break;
-        case U16:
-            field.SetNative(record, static_cast<std::uint16_t>(env->GetShortField(object, id)));
-            break;
-        case U8:
-            field.SetNative(record, static_cast<std::uint8_t>(env->GetByteField(object, id)));
-            break;
-        case Object:
+        if (field.conversion == Object)
             other(i);
-            break;
-        }
+        else
+            field.SetNative(record, NumberField(env, object, type.ids.Ref(i)));
     }
 }
 

@@ -9,7 +9,9 @@
 //   tz_jni_config --signatures      one line per looked-up member, for the
 //                                   check against the compiled classes:
 //                                   class TAB kind TAB name TAB signature
-//                                   (kind: class, field, method, static)
+//                                   (kind: class, field, alternative (the
+//                                   second signature of a field), method,
+//                                   static)
 //
 // Classes, fields and methods are sorted by name (and signature), so the
 // text does not depend on the order the objects were linked in; a class
@@ -33,6 +35,7 @@ namespace {
 
 struct Members {
     std::set<std::pair<std::string, std::string>> fields;
+    std::set<std::pair<std::string, std::string>> alternatives;
     std::set<std::pair<std::string, std::string>> methods;
     std::set<std::pair<std::string, std::string>> staticMethods;
 };
@@ -41,8 +44,11 @@ std::map<std::string, Members> Collect() {
     std::map<std::string, Members> classes;
     for (const tzbridge::ClassLookups* c = tzbridge::ClassLookups::First(); c != nullptr; c = c->Next()) {
         Members& members = classes[c->ClassName()];
-        for (std::size_t i = 0; i < c->Fields().Count(); ++i)
-            members.fields.emplace(c->Fields()[i].name, c->Fields()[i].signature);
+        for (std::size_t i = 0; i < c->Fields().Count(); ++i) {
+            const tzbridge::FieldSpec& field = c->Fields()[i];
+            members.fields.emplace(field.name, field.signature);
+            if (field.alternative != nullptr) members.alternatives.emplace(field.name, field.alternative);
+        }
         for (std::size_t i = 0; i < c->Methods().Count(); ++i)
             members.methods.emplace(c->Methods()[i].name, c->Methods()[i].signature);
         for (std::size_t i = 0; i < c->StaticMethods().Count(); ++i)
@@ -156,6 +162,7 @@ std::string Signatures(const std::map<std::string, Members>& classes) {
     for (const auto& [name, members] : classes) {
         line(name, "class", "", "");
         for (const auto& [field, sig] : members.fields) line(name, "field", field, sig);
+        for (const auto& [field, sig] : members.alternatives) line(name, "alternative", field, sig);
         for (const auto& [method, sig] : members.methods) line(name, "method", method, sig);
         for (const auto& [method, sig] : members.staticMethods) line(name, "static", method, sig);
     }

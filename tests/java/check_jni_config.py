@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks the JNI description the API jar carries against the bridge.
 
-usage: check_jni_config.py <api jar> <classes jar> <javap> <source folder>... --generator <command>...
+usage: check_jni_config.py <api jar> <classes jar>[:<classes jar>...] <javap> <source folder>...
+                           --generator <command>...
 
 The generator (tz_jni_config, under Wine for the Windows build) prints the
 description from the bridge's lookup descriptions (ClassLookups). The
@@ -14,7 +15,10 @@ check fails
 - on a description in the jar that is not what the generator prints;
 - on a class, field or method it lists that javap does not find in the
   compiled classes with the bridge's signature (and static where the bridge
-  calls a static method).
+  calls a static method). The classes jars (the API jar's classes and the
+  declared API) are checked one by one: a field the bridge also takes with
+  a second signature (an "alternative") must have the first in each, which
+  is the type the Java API declares.
 """
 import json
 import os
@@ -29,7 +33,8 @@ LOOKUP = re.compile(r'->\s*(FindClass|GetFieldID|GetStaticFieldID|GetMethodID|Ge
 # The lookups of ClassLookups (bridge/ids.cpp), each naming its description's member.
 DESCRIBED = [
     re.compile(r'env->FindClass\(className\)'),
-    re.compile(r'env->GetFieldID\(cls, fields\[index\]\.name, fields\[index\]\.signature\)'),
+    re.compile(r'env->GetFieldID\(cls, field\.name, field\.signature\)'),
+    re.compile(r'env->GetFieldID\(cls, field\.name, field\.alternative\)'),
     re.compile(r'env->GetMethodID\(cls, methods\[index\]\.name, methods\[index\]\.signature\)'),
     re.compile(r'env->GetStaticMethodID\(cls, staticMethods\[index\]\.name, staticMethods\[index\]\.signature\)'),
 ]
@@ -138,15 +143,19 @@ def main(argv):
             lookups[cls].add((kind, name, signature))
     check(set(lookups) == listed, f"classes listed {sorted(listed)} and looked up {sorted(lookups)} differ")
 
-    declared = declared_members(javap, classes_jar, sorted(lookups))
-    for cls in sorted(lookups):
-        check(cls in declared, f"javap does not know {cls}")
-        have = declared.get(cls, set())
-        for kind, name, signature in sorted(lookups[cls]):
-            static = kind == "static"
-            check((name, signature, static) in have,
-                  f"{cls} has no {'static ' if static else ''}{kind if kind != 'static' else 'method'} "
-                  f"{name} {signature}")
+    for jar in classes_jar.split(os.pathsep):
+        declared = declared_members(javap, jar, sorted(lookups))
+        where = os.path.basename(jar)
+        for cls in sorted(lookups):
+            check(cls in declared, f"{where}: javap does not know {cls}")
+            have = declared.get(cls, set())
+            for kind, name, signature in sorted(lookups[cls]):
+                if kind == "alternative":
+                    continue  # a type other declarations have; the first signature is checked
+                static = kind == "static"
+                check((name, signature, static) in have,
+                      f"{where}: {cls} has no {'static ' if static else ''}"
+                      f"{kind if kind != 'static' else 'method'} {name} {signature}")
 
     for failure in failures:
         print("FAILED:", failure)

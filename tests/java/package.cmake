@@ -6,13 +6,18 @@ set(check ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/java/check_package.py)
 # The JNI description against the bridge's lookups: no JNI lookup outside
 # the lookup descriptions, the jar's description what tz_jni_config prints
 # (under Wine for the Windows build), and every member it lists present in
-# the compiled classes with the bridge's signature.
+# the compiled classes with the bridge's signature (the record fields of
+# the API jar and of the declared API have the types the bridge looks them
+# up with first).
 set(jni_config_check)
 if(TZ_JNI_CONFIG AND TARGET tz_jni_config)
   get_filename_component(javac_dir ${Java_JAVAC_EXECUTABLE} DIRECTORY)
   find_program(TZ_JAVAP javap HINTS ${javac_dir} ${TZ_JDK_HOME}/bin REQUIRED)
+  # The API jar's classes and the declared API, each checked (the build
+  # host's path separator: javac and python always run there).
+  get_target_property(tz_declared_classes tzdeclaredapi JAR_FILE)
   set(jni_config_check ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/java/check_jni_config.py
-      ${TZ_API_PACKAGE_JAR} ${TZ_API_CLASSES} ${TZ_JAVAP}
+      ${TZ_API_PACKAGE_JAR} ${TZ_API_CLASSES}:${tz_declared_classes} ${TZ_JAVAP}
       ${CMAKE_SOURCE_DIR}/bridge ${CMAKE_SOURCE_DIR}/frame
       --generator ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tz_jni_config>)
 endif()
