@@ -4,14 +4,17 @@
 usage: check_package.py layout [--no-jni-config] <api jar> <platform>=<library>...
        check_package.py extract <java> <api jar> <classes jar> <tests jar>
        check_package.py loaders|users <java> <api jar> <tests jar>
-       check_package.py reproducible <python> <make_jar.py> <javac> <sources> <manifest> <api jar> <name>=<file>...
+       check_package.py reproducible <python> <make_jar.py> <javac> <sources> <manifest> <api jar>
+                        <release of com.morvane> <release of com.morvane.tz> <name>=<file>...
        check_package.py artifact <repository> <package folder> <LICENSE>
        check_package.py maven <mvn> <java> <consumer folder> <repository> <work folder>
 
 layout: the native library of each platform where the loader looks for it,
 byte for byte the built one, the JNI description (absent with
 --no-jni-config: a Windows build with no Linux build's description), the
-manifest's module name, and every entry with the fixed date.
+manifest's module name, every entry with the fixed date, and the Java each
+package needs: every class of com.morvane has class-file version 52 (Java
+8), every class of com.morvane.tz 61 (Java 17), and there is no other class.
 extract: with an empty java.library.path the API jar loads its own library,
 extracted once to a private folder, and says where it looked when neither
 place has it; a usual folder that is refused gives way to a private folder
@@ -21,7 +24,9 @@ in five one after the other, each collected before the next.
 users: two unprivileged accounts (setpriv) share a tmpdir; one takes the
 other's folder first (skipped, status 77, where that cannot be done).
 reproducible: the classes compiled and packed again in another folder,
-from sources copied there, give the same jar.
+from sources copied there, give the same jar (com.morvane and
+com.morvane.tz compiled for their Java releases, the layer against the raw
+API's classes, as the build compiles them).
 artifact: every file of the Maven repository has its SHA-1, MD5, SHA-256
 and SHA-512 beside it; the POM names the project, its licence, sources and
 developers; every shipped jar carries the licence, and a NOTICE when it
@@ -43,6 +48,9 @@ import zipfile
 from xml.etree import ElementTree
 
 CHECKSUMS = ["sha1", "md5", "sha256", "sha512"]
+# The class-file version of each package of the API jar: the raw API runs on
+# Java 8 and later, the layer on Java 17 and later.
+CLASS_VERSIONS = {"com/morvane": 52, "com/morvane/tz": 61}
 
 failures = []
 
@@ -70,6 +78,18 @@ def layout(jar, libraries, jni_config=True):
             with open(path, "rb") as f:
                 check(name in names and z.read(name) == f.read(), f"{name} is the built library")
         check(natives == sorted(expected), "the native libraries and nothing else", natives)
+        versions = {}
+        for name in names:
+            if name.endswith(".class"):
+                data = z.read(name)
+                major = int.from_bytes(data[6:8], "big") if data[:4] == b"\xca\xfe\xba\xbe" else None
+                versions.setdefault(name.rpartition("/")[0], {})[name] = major
+        check(sorted(versions) == sorted(CLASS_VERSIONS), "classes in com.morvane and com.morvane.tz only",
+              sorted(versions))
+        for package, major in CLASS_VERSIONS.items():
+            classes = versions.get(package, {})
+            wrong = {name: v for name, v in classes.items() if v != major}
+            check(classes and not wrong, f"every class of {package} has class-file version {major}", wrong)
 
 
 def java_run(java, tmp, classpath, *args, user=None):
@@ -243,17 +263,21 @@ def users(java, api_jar, tests_jar):
                   f"{what}: from a private folder of the victim's", os.listdir(tmp))
 
 
-def reproducible(python, make_jar, javac, sources, manifest, api_jar, files):
+def reproducible(python, make_jar, javac, sources, manifest, api_jar, api_release, layer_release, files):
     with tempfile.TemporaryDirectory() as tmp:
         copy = os.path.join(tmp, "elsewhere", "java")
         shutil.copytree(sources, copy)
-        classes = os.path.join(tmp, "classes")
-        # The API jar's sources (java/declared is a jar of its own).
-        java_files = [os.path.join(r, f) for r, _, fs in os.walk(os.path.join(copy, "com")) for f in fs
-                      if f.endswith(".java")]
-        subprocess.run([javac, "-encoding", "UTF-8", "-d", classes, *java_files], check=True)
+        # The API jar's sources (java/declared is a jar of its own): the raw
+        # API, then the layer against its classes.
+        raw, layer = os.path.join(tmp, "raw"), os.path.join(tmp, "layer")
+        for package, release, out, classpath in [("com/morvane", api_release, raw, []),
+                                                 ("com/morvane/tz", layer_release, layer, ["-cp", raw])]:
+            folder = os.path.join(copy, package)
+            java_files = sorted(os.path.join(folder, f) for f in os.listdir(folder) if f.endswith(".java"))
+            subprocess.run([javac, "-encoding", "UTF-8", "--release", release, *classpath, "-d", out, *java_files],
+                           check=True)
         out = os.path.join(tmp, "again.jar")
-        args = [python, make_jar, out, "--manifest", manifest, "--tree", classes]
+        args = [python, make_jar, out, "--manifest", manifest, "--tree", raw, "--tree", layer]
         for item in files:
             args += ["--file", item]
         subprocess.run(args, check=True, env=dict(os.environ, SOURCE_DATE_EPOCH=""))
@@ -339,7 +363,7 @@ elif mode == "loaders":
 elif mode == "users":
     users(*args)
 elif mode == "reproducible":
-    reproducible(*args[:6], args[6:])
+    reproducible(*args[:8], args[8:])
 elif mode == "artifact":
     artifact(*args)
 elif mode == "maven":

@@ -60,7 +60,7 @@ set_tests_properties(java_package_users PROPERTIES SKIP_RETURN_CODE 77)
 add_test(NAME java_package_reproducible
          COMMAND ${check} reproducible ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/java/make_jar.py
                  ${Java_JAVAC_EXECUTABLE} ${CMAKE_SOURCE_DIR}/java ${CMAKE_BINARY_DIR}/tzjavaapi.manifest
-                 ${TZ_API_PACKAGE_JAR} ${jar_files}
+                 ${TZ_API_PACKAGE_JAR} ${TZ_JAVA_RELEASE_API} ${TZ_JAVA_RELEASE_LAYER} ${jar_files}
                  META-INF/native-image/com.morvane/tzjavaapi/jni-config.json=${TZ_JNI_CONFIG}
                  META-INF/LICENSE=${CMAKE_SOURCE_DIR}/LICENSE META-INF/NOTICE=${CMAKE_SOURCE_DIR}/NOTICE)
 add_test(NAME java_jni_config COMMAND ${jni_config_check})

@@ -1,5 +1,6 @@
 package com.morvane;
 
+import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.nio.file.AtomicMoveNotSupportedException;
@@ -8,6 +9,7 @@ import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
 import java.nio.file.LinkOption;
 import java.nio.file.Path;
+import java.nio.file.Paths;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.attribute.BasicFileAttributes;
 import java.nio.file.attribute.FileTime;
@@ -21,7 +23,6 @@ import java.time.Instant;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Collections;
-import java.util.HexFormat;
 import java.util.List;
 import java.util.Locale;
 import java.util.Set;
@@ -104,13 +105,13 @@ final class NativeLibrary {
             if (in == null) {
                 return "it is missing: the jar holds no library for " + platform();
             }
-            library = in.readAllBytes();
+            library = readAll(in);
         }
-        String digest = HexFormat.of().formatHex(sha256(library), 0, 8);
+        String digest = hex(sha256(library), 8);
         Integer uid = userId();
         String user = uid != null ? uid.toString()
                 : System.getProperty("user.name", "user").replaceAll("[^A-Za-z0-9._-]", "_");
-        Path folder = extractionFolder(Path.of(System.getProperty("java.io.tmpdir")), NAME + "-" + digest + "-" + user,
+        Path folder = extractionFolder(Paths.get(System.getProperty("java.io.tmpdir")), NAME + "-" + digest + "-" + user,
                 uid);
         removeLeftovers(folder);
         loadCopy(folder, library);
@@ -123,7 +124,7 @@ final class NativeLibrary {
      */
     private static Integer userId() {
         try {
-            return (Integer) Files.getAttribute(Path.of("/proc/self"), "unix:uid");
+            return (Integer) Files.getAttribute(Paths.get("/proc/self"), "unix:uid");
         } catch (IOException | RuntimeException e) {
             return null;
         }
@@ -293,6 +294,24 @@ final class NativeLibrary {
         } finally {
             Files.deleteIfExists(part);
         }
+    }
+
+    private static byte[] readAll(InputStream in) throws IOException {
+        ByteArrayOutputStream out = new ByteArrayOutputStream();
+        byte[] chunk = new byte[1 << 16];
+        for (int n; (n = in.read(chunk)) != -1; ) {
+            out.write(chunk, 0, n);
+        }
+        return out.toByteArray();
+    }
+
+    /** The first {@code count} bytes in lower-case hexadecimal digits. */
+    private static String hex(byte[] bytes, int count) {
+        StringBuilder text = new StringBuilder(2 * count);
+        for (int i = 0; i < count; i++) {
+            text.append(Character.forDigit((bytes[i] >> 4) & 0xF, 16)).append(Character.forDigit(bytes[i] & 0xF, 16));
+        }
+        return text.toString();
     }
 
     private static byte[] sha256(byte[] bytes) {
