@@ -3,7 +3,7 @@
 
 usage: check_package.py layout [--no-jni-config] <api jar> <platform>=<library>...
        check_package.py extract <java> <api jar> <classes jar> <tests jar>
-       check_package.py loaders|users <java> <api jar> <tests jar>
+       check_package.py property|loaders|users <java> <api jar> <tests jar>
        check_package.py reproducible <python> <make_jar.py> <javac> <sources> <manifest> <api jar>
                         <release of com.morvane> <release of com.morvane.tz> <name>=<file>...
        check_package.py artifact <repository> <package folder> <LICENSE>
@@ -19,10 +19,16 @@ extract: with an empty java.library.path the API jar loads its own library,
 extracted once to a private folder, and says where it looked when neither
 place has it; a usual folder that is refused gives way to a private folder
 of its own; old leftovers of an interrupted extraction are removed.
+property: tezraljni64.library.path naming the library file or its folder
+loads it from there, extracting nothing; naming nothing loadable, it fails
+with an error that names the property, its value and why, though
+java.library.path and the jar have the library.
 loaders: the API jar in two and five class loaders of one JVM at once, and
 in five one after the other, each collected before the next.
 users: two unprivileged accounts (setpriv) share a tmpdir; one takes the
-other's folder first (skipped, status 77, where that cannot be done).
+other's folder first; an account loads its verified copy from its folder
+when the folder, the tmpdir or both are read-only, writing nothing
+(skipped, status 77, where that cannot be done).
 reproducible: the classes compiled and packed again in another folder,
 from sources copied there, give the same jar (com.morvane and
 com.morvane.tz compiled for their Java releases, the layer against the raw
@@ -92,10 +98,11 @@ def layout(jar, libraries, jni_config=True):
             check(classes and not wrong, f"every class of {package} has class-file version {major}", wrong)
 
 
-def java_run(java, tmp, classpath, *args, user=None):
-    """Runs a program of the tests with the given java.io.tmpdir, no library path and no runtime; as another
-    user (setpriv) when one is given."""
-    command = [java, "-Xcheck:jni", "-Djava.library.path=", f"-Djava.io.tmpdir={tmp}", "-cp", classpath, *args]
+def java_run(java, tmp, classpath, *args, user=None, options=()):
+    """Runs a program of the tests with the given java.io.tmpdir, no library path (unless the options give
+    one) and no runtime; as another user (setpriv) when one is given."""
+    command = [java, "-Xcheck:jni", "-Djava.library.path=", f"-Djava.io.tmpdir={tmp}", *options, "-cp", classpath,
+               *args]
     if user is not None:
         command = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups", *command]
     return subprocess.run(command, env=dict(os.environ, LD_LIBRARY_PATH=""), cwd="/", capture_output=True,
@@ -188,6 +195,45 @@ def extract(java, api_jar, classes_jar, tests_jar):
             check(os.lstat(path)[:3] == made, f"usual folder {what}: left as it was")
 
 
+def library_property(java, api_jar, tests_jar):
+    """tezraljni64.library.path: the library file or its folder is loaded and nothing is extracted; a value
+    that names nothing loadable fails, naming the property, the value and why, though java.library.path and
+    the jar have the library."""
+    name = "libtezraljni64.so"
+    with tempfile.TemporaryDirectory() as base:
+        lib = os.path.join(base, "lib")
+        os.mkdir(lib)
+        with zipfile.ZipFile(api_jar) as z, open(os.path.join(lib, name), "wb") as f:
+            f.write(z.read("com/morvane/native/linux-x86_64/" + name))
+        empty = os.path.join(base, "empty")
+        os.mkdir(empty)
+        text = os.path.join(base, name + ".txt")
+        with open(text, "w") as f:
+            f.write("not a library\n" * 400)
+        missing = os.path.join(base, "missing", name)
+        cases = [("the library file", os.path.join(lib, name), None),
+                 ("its folder", lib, None),
+                 ("a path that does not exist", missing, "there is no " + missing),
+                 ("a folder without the library", empty, "there is no " + os.path.join(empty, name)),
+                 ("a file that is not a library", text, "invalid ELF header")]
+        for number, (what, value, why) in enumerate(cases):
+            tmp = os.path.join(base, f"tmp{number}")
+            os.mkdir(tmp)
+            options = [f"-Dtezraljni64.library.path={value}"]
+            if why:
+                options.append(f"-Djava.library.path={lib}")
+            result = java_run(java, tmp, f"{api_jar}:{tests_jar}", "com.morvane.test.LastErrorMain", options=options)
+            check(os.listdir(tmp) == [], f"the property naming {what}: nothing extracted", os.listdir(tmp))
+            if why is None:
+                check(result.stdout == "TzbGetLastError: 128\n", f"the property naming {what}: loads",
+                      result.stdout + result.stderr)
+                continue
+            message = "".join(line for line in result.stderr.splitlines() if "UnsatisfiedLinkError" in line)
+            check(result.returncode != 0 and f"tezraljni64.library.path ({value})" in message and why in message
+                  and "java.library.path (" not in message, f"the property naming {what}: an error naming the"
+                  f" property, its value and why, nothing else tried", result.stdout + result.stderr)
+
+
 def loaders(java, api_jar, tests_jar):
     """The API jar in several class loaders of one JVM: each gets a copy of the library of its own."""
     usual = folder_name(api_jar, os.getuid())
@@ -261,6 +307,32 @@ def users(java, api_jar, tests_jar):
             check(len(own) == 1 and os.stat(os.path.join(tmp, own[0])).st_uid == victim
                   and stat.S_IMODE(os.stat(os.path.join(tmp, own[0])).st_mode) == 0o700,
                   f"{what}: from a private folder of the victim's", os.listdir(tmp))
+
+        # The verified copy is loaded from a folder or tmpdir that is read-only
+        # (for the account; root writes anywhere), and nothing is written:
+        # not a file, not a folder, not a probe made and removed again.
+        def tree(top):
+            return sorted((os.path.relpath(r, top), f, os.lstat(os.path.join(r, f)).st_ino,
+                           os.lstat(os.path.join(r, f)).st_mtime_ns)
+                          for r, ds, fs in os.walk(top) for f in ["."] + ds + fs)
+
+        read_only = [("a read-only folder", 0o1777, 0o500),
+                     ("a read-only tmpdir", 0o555, 0o700),
+                     ("a read-only folder in a read-only tmpdir", 0o555, 0o500)]
+        for what, tmp_mode, folder_mode in read_only:
+            tmp = shared_tmp(what.replace(" ", "-"))
+            first = run(tmp, victim)
+            names = os.listdir(tmp)
+            check(first.stdout == "TzbGetLastError: 128\n" and len(names) == 1, f"{what}: a first run", first.stderr)
+            if len(names) != 1:
+                continue
+            os.chmod(os.path.join(tmp, names[0]), folder_mode)
+            os.chmod(tmp, tmp_mode)
+            before = tree(tmp)
+            again = run(tmp, victim)
+            check(again.stdout == "TzbGetLastError: 128\n", f"{what}: loads the verified copy",
+                  again.stdout + again.stderr)
+            check(tree(tmp) == before, f"{what}: nothing written", tree(tmp))
 
 
 def reproducible(python, make_jar, javac, sources, manifest, api_jar, api_release, layer_release, files):
@@ -358,6 +430,8 @@ if mode == "layout":
     layout(args[0], args[1:], jni_config)
 elif mode == "extract":
     extract(*args)
+elif mode == "property":
+    library_property(*args)
 elif mode == "loaders":
     loaders(*args)
 elif mode == "users":
