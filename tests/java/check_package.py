@@ -3,25 +3,36 @@
 
 usage: check_package.py layout [--no-jni-config] <api jar> <platform>=<library>...
        check_package.py extract <java> <api jar> <classes jar> <tests jar>
-       check_package.py loaders|users <java> <api jar> <tests jar>
-       check_package.py reproducible <python> <make_jar.py> <javac> <sources> <manifest> <api jar> <name>=<file>...
+       check_package.py property|loaders|users <java> <api jar> <tests jar>
+       check_package.py reproducible <python> <make_jar.py> <javac> <sources> <manifest> <api jar>
+                        <release of com.morvane> <release of com.morvane.tz> <name>=<file>...
        check_package.py artifact <repository> <package folder> <LICENSE>
        check_package.py maven <mvn> <java> <consumer folder> <repository> <work folder>
 
 layout: the native library of each platform where the loader looks for it,
 byte for byte the built one, the JNI description (absent with
 --no-jni-config: a Windows build with no Linux build's description), the
-manifest's module name, and every entry with the fixed date.
+manifest's module name, every entry with the fixed date, and the Java each
+package needs: every class of com.morvane has class-file version 52 (Java
+8), every class of com.morvane.tz 61 (Java 17), and there is no other class.
 extract: with an empty java.library.path the API jar loads its own library,
 extracted once to a private folder, and says where it looked when neither
 place has it; a usual folder that is refused gives way to a private folder
 of its own; old leftovers of an interrupted extraction are removed.
+property: tezraljni64.library.path naming the library file or its folder
+loads it from there, extracting nothing; naming nothing loadable, it fails
+with an error that names the property, its value and why, though
+java.library.path and the jar have the library.
 loaders: the API jar in two and five class loaders of one JVM at once, and
 in five one after the other, each collected before the next.
 users: two unprivileged accounts (setpriv) share a tmpdir; one takes the
-other's folder first (skipped, status 77, where that cannot be done).
+other's folder first; an account loads its verified copy from its folder
+when the folder, the tmpdir or both are read-only, writing nothing
+(skipped, status 77, where that cannot be done).
 reproducible: the classes compiled and packed again in another folder,
-from sources copied there, give the same jar.
+from sources copied there, give the same jar (com.morvane and
+com.morvane.tz compiled for their Java releases, the layer against the raw
+API's classes, as the build compiles them).
 artifact: every file of the Maven repository has its SHA-1, MD5, SHA-256
 and SHA-512 beside it; the POM names the project, its licence, sources and
 developers; every shipped jar carries the licence, and a NOTICE when it
@@ -43,6 +54,9 @@ import zipfile
 from xml.etree import ElementTree
 
 CHECKSUMS = ["sha1", "md5", "sha256", "sha512"]
+# The class-file version of each package of the API jar: the raw API runs on
+# Java 8 and later, the layer on Java 17 and later.
+CLASS_VERSIONS = {"com/morvane": 52, "com/morvane/tz": 61}
 
 failures = []
 
@@ -70,12 +84,25 @@ def layout(jar, libraries, jni_config=True):
             with open(path, "rb") as f:
                 check(name in names and z.read(name) == f.read(), f"{name} is the built library")
         check(natives == sorted(expected), "the native libraries and nothing else", natives)
+        versions = {}
+        for name in names:
+            if name.endswith(".class"):
+                data = z.read(name)
+                major = int.from_bytes(data[6:8], "big") if data[:4] == b"\xca\xfe\xba\xbe" else None
+                versions.setdefault(name.rpartition("/")[0], {})[name] = major
+        check(sorted(versions) == sorted(CLASS_VERSIONS), "classes in com.morvane and com.morvane.tz only",
+              sorted(versions))
+        for package, major in CLASS_VERSIONS.items():
+            classes = versions.get(package, {})
+            wrong = {name: v for name, v in classes.items() if v != major}
+            check(classes and not wrong, f"every class of {package} has class-file version {major}", wrong)
 
 
-def java_run(java, tmp, classpath, *args, user=None):
-    """Runs a program of the tests with the given java.io.tmpdir, no library path and no runtime; as another
-    user (setpriv) when one is given."""
-    command = [java, "-Xcheck:jni", "-Djava.library.path=", f"-Djava.io.tmpdir={tmp}", "-cp", classpath, *args]
+def java_run(java, tmp, classpath, *args, user=None, options=()):
+    """Runs a program of the tests with the given java.io.tmpdir, no library path (unless the options give
+    one) and no runtime; as another user (setpriv) when one is given."""
+    command = [java, "-Xcheck:jni", "-Djava.library.path=", f"-Djava.io.tmpdir={tmp}", *options, "-cp", classpath,
+               *args]
     if user is not None:
         command = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups", *command]
     return subprocess.run(command, env=dict(os.environ, LD_LIBRARY_PATH=""), cwd="/", capture_output=True,
@@ -168,6 +195,45 @@ def extract(java, api_jar, classes_jar, tests_jar):
             check(os.lstat(path)[:3] == made, f"usual folder {what}: left as it was")
 
 
+def library_property(java, api_jar, tests_jar):
+    """tezraljni64.library.path: the library file or its folder is loaded and nothing is extracted; a value
+    that names nothing loadable fails, naming the property, the value and why, though java.library.path and
+    the jar have the library."""
+    name = "libtezraljni64.so"
+    with tempfile.TemporaryDirectory() as base:
+        lib = os.path.join(base, "lib")
+        os.mkdir(lib)
+        with zipfile.ZipFile(api_jar) as z, open(os.path.join(lib, name), "wb") as f:
+            f.write(z.read("com/morvane/native/linux-x86_64/" + name))
+        empty = os.path.join(base, "empty")
+        os.mkdir(empty)
+        text = os.path.join(base, name + ".txt")
+        with open(text, "w") as f:
+            f.write("not a library\n" * 400)
+        missing = os.path.join(base, "missing", name)
+        cases = [("the library file", os.path.join(lib, name), None),
+                 ("its folder", lib, None),
+                 ("a path that does not exist", missing, "there is no " + missing),
+                 ("a folder without the library", empty, "there is no " + os.path.join(empty, name)),
+                 ("a file that is not a library", text, "invalid ELF header")]
+        for number, (what, value, why) in enumerate(cases):
+            tmp = os.path.join(base, f"tmp{number}")
+            os.mkdir(tmp)
+            options = [f"-Dtezraljni64.library.path={value}"]
+            if why:
+                options.append(f"-Djava.library.path={lib}")
+            result = java_run(java, tmp, f"{api_jar}:{tests_jar}", "com.morvane.test.LastErrorMain", options=options)
+            check(os.listdir(tmp) == [], f"the property naming {what}: nothing extracted", os.listdir(tmp))
+            if why is None:
+                check(result.stdout == "TzbGetLastError: 128\n", f"the property naming {what}: loads",
+                      result.stdout + result.stderr)
+                continue
+            message = "".join(line for line in result.stderr.splitlines() if "UnsatisfiedLinkError" in line)
+            check(result.returncode != 0 and f"tezraljni64.library.path ({value})" in message and why in message
+                  and "java.library.path (" not in message, f"the property naming {what}: an error naming the"
+                  f" property, its value and why, nothing else tried", result.stdout + result.stderr)
+
+
 def loaders(java, api_jar, tests_jar):
     """The API jar in several class loaders of one JVM: each gets a copy of the library of its own."""
     usual = folder_name(api_jar, os.getuid())
@@ -242,18 +308,48 @@ def users(java, api_jar, tests_jar):
                   and stat.S_IMODE(os.stat(os.path.join(tmp, own[0])).st_mode) == 0o700,
                   f"{what}: from a private folder of the victim's", os.listdir(tmp))
 
+        # The verified copy is loaded from a folder or tmpdir that is read-only
+        # (for the account; root writes anywhere), and nothing is written:
+        # not a file, not a folder, not a probe made and removed again.
+        def tree(top):
+            return sorted((os.path.relpath(r, top), f, os.lstat(os.path.join(r, f)).st_ino,
+                           os.lstat(os.path.join(r, f)).st_mtime_ns)
+                          for r, ds, fs in os.walk(top) for f in ["."] + ds + fs)
 
-def reproducible(python, make_jar, javac, sources, manifest, api_jar, files):
+        read_only = [("a read-only folder", 0o1777, 0o500),
+                     ("a read-only tmpdir", 0o555, 0o700),
+                     ("a read-only folder in a read-only tmpdir", 0o555, 0o500)]
+        for what, tmp_mode, folder_mode in read_only:
+            tmp = shared_tmp(what.replace(" ", "-"))
+            first = run(tmp, victim)
+            names = os.listdir(tmp)
+            check(first.stdout == "TzbGetLastError: 128\n" and len(names) == 1, f"{what}: a first run", first.stderr)
+            if len(names) != 1:
+                continue
+            os.chmod(os.path.join(tmp, names[0]), folder_mode)
+            os.chmod(tmp, tmp_mode)
+            before = tree(tmp)
+            again = run(tmp, victim)
+            check(again.stdout == "TzbGetLastError: 128\n", f"{what}: loads the verified copy",
+                  again.stdout + again.stderr)
+            check(tree(tmp) == before, f"{what}: nothing written", tree(tmp))
+
+
+def reproducible(python, make_jar, javac, sources, manifest, api_jar, api_release, layer_release, files):
     with tempfile.TemporaryDirectory() as tmp:
         copy = os.path.join(tmp, "elsewhere", "java")
         shutil.copytree(sources, copy)
-        classes = os.path.join(tmp, "classes")
-        # The API jar's sources (java/declared is a jar of its own).
-        java_files = [os.path.join(r, f) for r, _, fs in os.walk(os.path.join(copy, "com")) for f in fs
-                      if f.endswith(".java")]
-        subprocess.run([javac, "-encoding", "UTF-8", "-d", classes, *java_files], check=True)
+        # The API jar's sources (java/declared is a jar of its own): the raw
+        # API, then the layer against its classes.
+        raw, layer = os.path.join(tmp, "raw"), os.path.join(tmp, "layer")
+        for package, release, out, classpath in [("com/morvane", api_release, raw, []),
+                                                 ("com/morvane/tz", layer_release, layer, ["-cp", raw])]:
+            folder = os.path.join(copy, package)
+            java_files = sorted(os.path.join(folder, f) for f in os.listdir(folder) if f.endswith(".java"))
+            subprocess.run([javac, "-encoding", "UTF-8", "--release", release, *classpath, "-d", out, *java_files],
+                           check=True)
         out = os.path.join(tmp, "again.jar")
-        args = [python, make_jar, out, "--manifest", manifest, "--tree", classes]
+        args = [python, make_jar, out, "--manifest", manifest, "--tree", raw, "--tree", layer]
         for item in files:
             args += ["--file", item]
         subprocess.run(args, check=True, env=dict(os.environ, SOURCE_DATE_EPOCH=""))
@@ -334,12 +430,14 @@ if mode == "layout":
     layout(args[0], args[1:], jni_config)
 elif mode == "extract":
     extract(*args)
+elif mode == "property":
+    library_property(*args)
 elif mode == "loaders":
     loaders(*args)
 elif mode == "users":
     users(*args)
 elif mode == "reproducible":
-    reproducible(*args[:6], args[6:])
+    reproducible(*args[:8], args[8:])
 elif mode == "artifact":
     artifact(*args)
 elif mode == "maven":

@@ -48,11 +48,15 @@ find_package(Java 17 REQUIRED COMPONENTS Runtime)
 get_target_property(TZ_TESTS_JAR tztests JAR_FILE)
 add_test(NAME java_package_extract
          COMMAND ${check} extract ${Java_JAVA_EXECUTABLE} ${TZ_API_PACKAGE_JAR} ${TZ_API_CLASSES} ${TZ_TESTS_JAR})
+# The library named by the property tezraljni64.library.path.
+add_test(NAME java_package_property COMMAND ${check} property ${Java_JAVA_EXECUTABLE} ${TZ_API_PACKAGE_JAR} ${TZ_TESTS_JAR})
 # The API jar in several class loaders of one JVM; as two unprivileged
-# accounts sharing a tmpdir (skipped where the tests cannot switch users).
+# accounts sharing a tmpdir, and from read-only folders (skipped where the
+# tests cannot switch users).
 add_test(NAME java_package_loaders COMMAND ${check} loaders ${Java_JAVA_EXECUTABLE} ${TZ_API_PACKAGE_JAR} ${TZ_TESTS_JAR})
 add_test(NAME java_package_users COMMAND ${check} users ${Java_JAVA_EXECUTABLE} ${TZ_API_PACKAGE_JAR} ${TZ_TESTS_JAR})
-set_tests_properties(java_package_extract java_package_users PROPERTIES ENVIRONMENT "${MVB_JVM_SANITIZER_ENV}")
+set_tests_properties(java_package_extract java_package_property java_package_users PROPERTIES
+                     ENVIRONMENT "${MVB_JVM_SANITIZER_ENV}")
 # The JVM's own library unloading prints the name of a library it has just
 # closed (freed memory, in the JVM): the sanitizer's printf check is off for
 # the loaders that are collected, its checks of our code stay on.
@@ -65,7 +69,7 @@ set_tests_properties(java_package_users PROPERTIES SKIP_RETURN_CODE 77)
 add_test(NAME java_package_reproducible
          COMMAND ${check} reproducible ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/java/make_jar.py
                  ${Java_JAVAC_EXECUTABLE} ${CMAKE_SOURCE_DIR}/java ${CMAKE_BINARY_DIR}/tzjavaapi.manifest
-                 ${TZ_API_PACKAGE_JAR} ${jar_files}
+                 ${TZ_API_PACKAGE_JAR} ${TZ_JAVA_RELEASE_API} ${TZ_JAVA_RELEASE_LAYER} ${jar_files}
                  META-INF/native-image/com.morvane/tzjavaapi/jni-config.json=${TZ_JNI_CONFIG}
                  META-INF/LICENSE=${CMAKE_SOURCE_DIR}/LICENSE META-INF/NOTICE=${CMAKE_SOURCE_DIR}/NOTICE)
 add_test(NAME java_jni_config COMMAND ${jni_config_check})

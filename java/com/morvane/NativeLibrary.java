@@ -1,13 +1,16 @@
 package com.morvane;
 
+import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.nio.file.AtomicMoveNotSupportedException;
 import java.nio.file.DirectoryStream;
 import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
+import java.nio.file.InvalidPathException;
 import java.nio.file.LinkOption;
 import java.nio.file.Path;
+import java.nio.file.Paths;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.attribute.BasicFileAttributes;
 import java.nio.file.attribute.FileTime;
@@ -21,16 +24,24 @@ import java.time.Instant;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Collections;
-import java.util.HexFormat;
+import java.util.EnumSet;
 import java.util.List;
 import java.util.Locale;
 import java.util.Set;
 
 /**
- * Loads the native library tezraljni64 once per class loader: from
- * {@code java.library.path} when it is there, else from the copy the jar
- * carries for this platform, extracted to a private folder below
- * {@code java.io.tmpdir}.
+ * Loads the native library tezraljni64 once per class loader, from the first
+ * of three places:
+ * <ol>
+ * <li>the system property {@code tezraljni64.library.path}, when it is set
+ * (and not empty): the library file, or a folder that holds it under its
+ * platform name ({@link System#mapLibraryName}, {@code libtezraljni64.so} or
+ * {@code tezraljni64.dll}). Nothing else is tried then: when it names nothing
+ * loadable, the error names the property, its value and why;
+ * <li>{@code java.library.path};
+ * <li>the copy the jar carries for this platform, extracted to a private
+ * folder below {@code java.io.tmpdir}.
+ * </ol>
  *
  * <p>The folder is named {@code tezraljni64-<digest>-<user>}: the digest
  * (SHA-256 of the library, 16 hex digits) tells versions and builds apart,
@@ -39,8 +50,10 @@ import java.util.Set;
  * that name that is a link, belongs to someone else or is open to others is
  * refused: the library then goes to a private folder with a random name
  * beside it ({@code tezraljni64-<digest>-<user>-<random>}), which later runs
- * use again. The library is written there once; later runs load the copy
- * that is there when its content is the jar's.
+ * use again. The folder is checked by its owner and mode, without writing in
+ * it. The library is written there once; later runs load the copy that is
+ * there when its content is the jar's, also from a folder or a
+ * {@code java.io.tmpdir} that is read-only.
  *
  * <p>A JVM loads one library file in one class loader only. The first class
  * loader loads {@code libtezraljni64.so} (or {@code tezraljni64.dll}); each
@@ -50,6 +63,8 @@ import java.util.Set;
  */
 final class NativeLibrary {
     static final String NAME = "tezraljni64";
+    /** The system property that names the library file or its folder. */
+    static final String PROPERTY = NAME + ".library.path";
     /** Folder of the libraries inside the jar, one subfolder per platform. */
     static final String RESOURCES = "/com/morvane/native/";
     /** The most class loaders of one JVM that load the library from the jar at once. */
@@ -57,6 +72,11 @@ final class NativeLibrary {
     /** Age after which a leftover of an interrupted extraction is removed. */
     static final Duration LEFTOVER_AGE = Duration.ofMinutes(10);
     private static final Set<PosixFilePermission> OWNER_ONLY = PosixFilePermissions.fromString("rwx------");
+    /** What the owner of a private folder needs to load from it. */
+    private static final Set<PosixFilePermission> OWNER_LOAD = PosixFilePermissions.fromString("r-x------");
+    /** What makes a folder open to others. */
+    private static final Set<PosixFilePermission> OTHERS = EnumSet.complementOf(EnumSet.of(
+            PosixFilePermission.OWNER_READ, PosixFilePermission.OWNER_WRITE, PosixFilePermission.OWNER_EXECUTE));
 
     private static boolean loaded;
 
@@ -65,6 +85,12 @@ final class NativeLibrary {
     /** Loads the library unless this class loader has loaded it already. */
     static synchronized void load() {
         if (loaded) {
+            return;
+        }
+        String named = System.getProperty(PROPERTY);
+        if (named != null && !named.isEmpty()) {
+            loadNamed(named);
+            loaded = true;
             return;
         }
         try {
@@ -88,6 +114,42 @@ final class NativeLibrary {
         loaded = true;
     }
 
+    /**
+     * Loads the library that the property names: the file, or the library's
+     * file in the folder. Throws an error that names the property and its
+     * value when it cannot; nothing else is tried.
+     */
+    private static void loadNamed(String value) {
+        String file = System.mapLibraryName(NAME);
+        String why;
+        UnsatisfiedLinkError cause = null;
+        try {
+            Path path = Paths.get(value);
+            if (Files.isDirectory(path)) {
+                path = path.resolve(file);
+            }
+            if (Files.isRegularFile(path)) {
+                System.load(path.toAbsolutePath().toString());
+                return;
+            }
+            why = !Files.exists(path, LinkOption.NOFOLLOW_LINKS) ? "there is no " + path
+                    : path + " is not a file";
+        } catch (InvalidPathException | SecurityException e) {
+            why = "it is not a path of this system: " + e.getMessage();
+        } catch (UnsatisfiedLinkError e) {
+            why = e.getMessage();
+            cause = e;
+        }
+        UnsatisfiedLinkError error = new UnsatisfiedLinkError("the native library " + NAME
+                + " cannot be loaded from the system property " + PROPERTY + " (" + value + "): " + why
+                + ". The property names the library file or a folder that holds " + file
+                + "; while it is set, no other place is tried");
+        if (cause != null) {
+            error.initCause(cause);
+        }
+        throw error;
+    }
+
     /** The platform folder: os-arch, for example linux-x86_64 or windows-x86_64. */
     static String platform() {
         String os = System.getProperty("os.name", "").toLowerCase(Locale.ROOT);
@@ -104,13 +166,13 @@ final class NativeLibrary {
             if (in == null) {
                 return "it is missing: the jar holds no library for " + platform();
             }
-            library = in.readAllBytes();
+            library = readAll(in);
         }
-        String digest = HexFormat.of().formatHex(sha256(library), 0, 8);
+        String digest = hex(sha256(library), 8);
         Integer uid = userId();
         String user = uid != null ? uid.toString()
                 : System.getProperty("user.name", "user").replaceAll("[^A-Za-z0-9._-]", "_");
-        Path folder = extractionFolder(Path.of(System.getProperty("java.io.tmpdir")), NAME + "-" + digest + "-" + user,
+        Path folder = extractionFolder(Paths.get(System.getProperty("java.io.tmpdir")), NAME + "-" + digest + "-" + user,
                 uid);
         removeLeftovers(folder);
         loadCopy(folder, library);
@@ -123,7 +185,7 @@ final class NativeLibrary {
      */
     private static Integer userId() {
         try {
-            return (Integer) Files.getAttribute(Path.of("/proc/self"), "unix:uid");
+            return (Integer) Files.getAttribute(Paths.get("/proc/self"), "unix:uid");
         } catch (IOException | RuntimeException e) {
             return null;
         }
@@ -167,8 +229,8 @@ final class NativeLibrary {
             tried.add("a new private folder " + tmp.resolve(usual) + "-* cannot be made: " + e);
         }
         throw new IOException("no folder to extract it to: " + String.join("; ", tried)
-                + ". Set the system property java.io.tmpdir to a folder of your own, or put the library in a folder"
-                + " of java.library.path");
+                + ". Set the system property java.io.tmpdir to a folder of your own, put the library in a folder"
+                + " of java.library.path, or name it with the system property " + PROPERTY);
     }
 
     private static boolean posix(Path path) {
@@ -178,11 +240,17 @@ final class NativeLibrary {
     /**
      * Null when the folder is a private folder of ours (made here when
      * {@code create} is set and it is missing); otherwise why it is refused.
+     * It is one by its owner and mode alone, so that a folder or a tmpdir
+     * that is read-only is used as well: a folder, not a link, the user's
+     * own (its uid is the process's), readable and searchable by its owner
+     * and by no one else. Only where the process has no numeric user id does
+     * a file made in the folder tell its owner, and a folder that cannot be
+     * written is refused there.
      */
     private static String privateFolder(Path folder, Integer uid, boolean create) {
         boolean posix = posix(folder);
         try {
-            if (create) {
+            if (create && !Files.exists(folder, LinkOption.NOFOLLOW_LINKS)) {
                 try {
                     if (posix) {
                         Files.createDirectory(folder, PosixFilePermissions.asFileAttribute(OWNER_ONLY));
@@ -191,7 +259,7 @@ final class NativeLibrary {
                         Files.createDirectory(folder);
                     }
                 } catch (FileAlreadyExistsException e) {
-                    // Checked below like any folder found there.
+                    // Made by another process meanwhile: checked below like any folder found there.
                 }
             }
             BasicFileAttributes basic = Files.readAttributes(folder, BasicFileAttributes.class, LinkOption.NOFOLLOW_LINKS);
@@ -209,11 +277,21 @@ final class NativeLibrary {
             if (uid != null && !uid.equals(Files.getAttribute(folder, "unix:uid", LinkOption.NOFOLLOW_LINKS))) {
                 return "belongs to another user (" + attributes.owner().getName() + ")";
             }
-            if (!attributes.permissions().equals(OWNER_ONLY)) {
-                return "is open to others (" + PosixFilePermissions.toString(attributes.permissions()) + ")";
+            Set<PosixFilePermission> permissions = attributes.permissions();
+            if (!Collections.disjoint(permissions, OTHERS)) {
+                return "is open to others (" + PosixFilePermissions.toString(permissions) + ")";
             }
-            // Where the user id is not known, a file made in the folder tells
-            // whether its owner is the user the process runs as.
+            if (!permissions.containsAll(OWNER_LOAD)) {
+                return "cannot be read by its owner (" + PosixFilePermissions.toString(permissions) + ")";
+            }
+            if (uid != null) {
+                return null;
+            }
+            // No numeric user id: a file made in the folder tells whether its
+            // owner is the user the process runs as.
+            if (!Files.isWritable(folder)) {
+                return "cannot be written, and without a user id of the process its owner cannot be told";
+            }
             Path probe = Files.createTempFile(folder, NAME, ".owner");
             try {
                 if (!Files.getOwner(probe).equals(attributes.owner())) {
@@ -293,6 +371,24 @@ final class NativeLibrary {
         } finally {
             Files.deleteIfExists(part);
         }
+    }
+
+    private static byte[] readAll(InputStream in) throws IOException {
+        ByteArrayOutputStream out = new ByteArrayOutputStream();
+        byte[] chunk = new byte[1 << 16];
+        for (int n; (n = in.read(chunk)) != -1; ) {
+            out.write(chunk, 0, n);
+        }
+        return out.toByteArray();
+    }
+
+    /** The first {@code count} bytes in lower-case hexadecimal digits. */
+    private static String hex(byte[] bytes, int count) {
+        StringBuilder text = new StringBuilder(2 * count);
+        for (int i = 0; i < count; i++) {
+            text.append(Character.forDigit((bytes[i] >> 4) & 0xF, 16)).append(Character.forDigit(bytes[i] & 0xF, 16));
+        }
+        return text.toString();
     }
 
     private static byte[] sha256(byte[] bytes) {

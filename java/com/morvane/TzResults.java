@@ -1,7 +1,6 @@
 package com.morvane;
 
-import java.lang.invoke.MethodHandles;
-import java.lang.invoke.VarHandle;
+import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 import java.nio.charset.StandardCharsets;
 
@@ -25,15 +24,12 @@ final class TzResults {
     private static final int ENTRIES = 10;
     private static final int INVALID_PARAMETER = 4;
 
-    private static final VarHandle U16 = MethodHandles.byteArrayViewVarHandle(short[].class, ByteOrder.LITTLE_ENDIAN);
-    private static final VarHandle U32 = MethodHandles.byteArrayViewVarHandle(int[].class, ByteOrder.LITTLE_ENDIAN);
-    private static final VarHandle U64 = MethodHandles.byteArrayViewVarHandle(long[].class, ByteOrder.LITTLE_ENDIAN);
-
     // The bytes one call of a thread copies the runtime's result into (calls
-    // do not nest). Only an array of a system class is kept per thread, so
-    // that no thread holds on to a class of this loader, which must stay
-    // collectable.
-    private static final ThreadLocal<byte[]> BYTES = ThreadLocal.withInitial(() -> new byte[256]);
+    // do not nest), read as little-endian numbers through the buffer over
+    // them. Only objects of system classes are kept per thread, so that no
+    // thread holds on to a class of this loader, which must stay collectable.
+    private static final ThreadLocal<ByteBuffer> BYTES =
+            ThreadLocal.withInitial(() -> ByteBuffer.wrap(new byte[256]).order(ByteOrder.LITTLE_ENDIAN));
 
     // The native side: the runtime's result or 0 (the last error set), the
     // result's bytes in the array on success.
@@ -55,12 +51,12 @@ final class TzResults {
         return 0;
     }
 
-    private static long u32(byte[] b, int at) {
-        return (int) U32.get(b, at) & 0xFFFFFFFFL;
+    private static long u32(ByteBuffer b, int at) {
+        return b.getInt(at) & 0xFFFFFFFFL;
     }
 
-    private static long u64(byte[] b, int at) {
-        return (long) U64.get(b, at);
+    private static long u64(ByteBuffer b, int at) {
+        return b.getLong(at);
     }
 
     /**
@@ -71,8 +67,8 @@ final class TzResults {
         if (list == null) return fail();
         TzJavaApi.TZBSERIAL[] serials = list.atzbsr;
         if (serials == null) return fail();
-        byte[] b = BYTES.get();
-        int result = listPort2(a1, control, port, b);
+        ByteBuffer b = BYTES.get();
+        int result = listPort2(a1, control, port, b.array());
         if (result == 0) return 0;
         long head = u64(b, 0);  // flCtrl, cBox, usReserved
         list.flCtrl = head & 0xFFFFFFFFL;
@@ -101,16 +97,17 @@ final class TzResults {
     static long listBoxTable(long a1, long control, long portRef, String port, TzJavaApi.TZBSERIAL serial,
                              TzJavaApi.TZBBOXDATA data) {
         if (serial == null || data == null) return fail();
-        byte[] b = BYTES.get();
-        long result = listBoxTable(a1, control, portRef, port, serial.ulSerial, serial.usMask, serial.usReserved, b);
+        ByteBuffer b = BYTES.get();
+        long result = listBoxTable(a1, control, portRef, port, serial.ulSerial, serial.usMask, serial.usReserved,
+                b.array());
         return result == 0 ? 0 : entryTable(result, data, b);
     }
 
     /** The entry table behind a subsystem handle. */
     static long queryEntryTable(long htzbsys, long control, TzJavaApi.TZBBOXDATA data) {
         if (data == null) return fail();
-        byte[] b = BYTES.get();
-        long result = queryEntryTable(htzbsys, control, b);
+        ByteBuffer b = BYTES.get();
+        long result = queryEntryTable(htzbsys, control, b.array());
         return result == 0 ? 0 : entryTable(result, data, b);
     }
 
@@ -120,7 +117,7 @@ final class TzResults {
      * new one of ten elements when it is null or shorter; null elements are
      * created.
      */
-    private static long entryTable(long result, TzJavaApi.TZBBOXDATA data, byte[] b) {
+    private static long entryTable(long result, TzJavaApi.TZBBOXDATA data, ByteBuffer b) {
         long head = u64(b, 0);  // flCtrl, usVersion, cEntry
         data.flCtrl = head & 0xFFFFFFFFL;
         data.usVersion = (short) (head >>> 32);
@@ -166,10 +163,10 @@ final class TzResults {
         if (list == null) return fail();
         TzJavaApi.TZMCLUSTER[] array = list.atzmclu;
         if (array == null) return fail();
-        byte[] b = BYTES.get();
-        int result = queryNetCluster(a1, control, a3, b);
+        ByteBuffer b = BYTES.get();
+        int result = queryNetCluster(a1, control, a3, b.array());
         if (result == 0) return 0;
-        int count = (short) U16.get(b, 8) & 0xFFFF;
+        int count = b.getShort(8) & 0xFFFF;
         if (array.length < count) return fail();
         // The elements, held from their check to the write.
         TzJavaApi.TZMCLUSTER[] clusters = new TzJavaApi.TZMCLUSTER[count];
@@ -178,7 +175,7 @@ final class TzResults {
             if (clusters[i] == null) return fail();
         }
         long listHead = u64(b, 0);  // ulCtrl, idUpdate
-        int listCounts = (int) U32.get(b, 8);  // cEntry, cSubsequent
+        int listCounts = b.getInt(8);  // cEntry, cSubsequent
         list.ulCtrl = listHead & 0xFFFFFFFFL;
         list.idUpdate = listHead >>> 32;
         list.cEntry = (short) listCounts;
@@ -193,7 +190,7 @@ final class TzResults {
             long counts = u64(b, at + 16);  // idCluster, cMaxUser, cFreeUser, cFreeUserTzNet
             cluster.ulCtrl = head & 0xFFFFFFFFL;
             int start = at + (int) (head >>> 32);
-            if (start != lastStart) text = name(b, start);
+            if (start != lastStart) text = name(b.array(), start);
             lastStart = start;
             StringBuffer buffer = cluster.szName;
             if (buffer != null && text != null) {

@@ -33,5 +33,10 @@
  * keeps a thread's last error, so a thread reads the reason of its own last
  * call whatever other threads call in between. A record, array or string
  * buffer handed to a call must not be changed by another thread during it.
+ *
+ * <p>Java 8 and later: the package, the native library's loader included,
+ * is compiled for Java 8 (class-file version 52) and uses nothing of a later
+ * Java. The idiomatic layer {@code com.morvane.tz} in the same jar needs
+ * Java 17; a program on an earlier Java uses this package alone.
  */
 package com.morvane;

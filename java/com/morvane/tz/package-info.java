@@ -13,6 +13,10 @@
  * when the raw record's field cannot hold it (each range is stated where the
  * number is taken), and every loop over runtime answers is bounded.
  *
+ * <p>Java 17 and later: the package uses records and pattern matching, and
+ * its classes have class-file version 61. The raw API it is written over,
+ * package {@code com.morvane} in the same jar, is compiled for Java 8.
+ *
  * <p>Opening an entry and reading its status:
  * <pre>{@code
  * for (String port : KeyRuntime.ports()) {
