@@ -99,7 +99,10 @@ add_custom_command(
   COMMENT "Java API jar with its native libraries"
   VERBATIM)
 
-# Javadoc (without its time stamp) and sources.
+# Javadoc (without its time stamp) and sources. The Javadoc carries the key
+# file's description (docs/key-file.md, installed beside the simulated
+# runtime too) as com/morvane/doc-files/key-file.md: the raw API's Javadoc
+# links to it for what the simulated runtime takes each argument as.
 set(TZ_API_SOURCES ${CMAKE_SOURCE_DIR}/java)
 file(GLOB_RECURSE TZ_API_JAVA CONFIGURE_DEPENDS ${TZ_API_SOURCES}/com/*.java)
 set(docs ${CMAKE_BINARY_DIR}/javadoc)
@@ -111,9 +114,11 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${docs}
   COMMAND ${Java_JAVADOC_EXECUTABLE} -quiet -notimestamp -encoding UTF-8 -Xdoclint:all -Werror
           -d ${docs} -sourcepath ${TZ_API_SOURCES} com.morvane com.morvane.tz
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/key-file.md ${docs}/com/morvane/doc-files/key-file.md
   COMMAND ${TZ_MAKE_JAR} ${TZ_API_DOC_JAR} --manifest ${CMAKE_BINARY_DIR}/tzjavaapi-doc.manifest --tree ${docs}
           ${legal}
-  DEPENDS ${TZ_API_JAVA} ${CMAKE_SOURCE_DIR}/cmake/java/make_jar.py ${TZ_LEGAL_FILES}
+  DEPENDS ${TZ_API_JAVA} ${CMAKE_SOURCE_DIR}/docs/key-file.md ${CMAKE_SOURCE_DIR}/cmake/java/make_jar.py
+          ${TZ_LEGAL_FILES}
   COMMENT "Javadoc jar of the Java API"
   VERBATIM)
 add_custom_command(

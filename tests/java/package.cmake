@@ -21,6 +21,11 @@ if(TZ_JNI_CONFIG AND TARGET tz_jni_config)
       ${CMAKE_SOURCE_DIR}/bridge ${CMAKE_SOURCE_DIR}/frame
       --generator ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tz_jni_config>)
 endif()
+# In both builds, the raw API's Javadoc: the key file's description it
+# links to carried in the jar, and no placeholder parameter left.
+add_test(NAME java_javadoc
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/java/check_javadoc.py ${TZ_API_DOC_JAR}
+                 ${CMAKE_SOURCE_DIR}/docs/key-file.md)
 set(jni_config_layout)
 if(NOT TZ_JNI_CONFIG)
   set(jni_config_layout --no-jni-config)

@@ -6,7 +6,9 @@ package com.morvane;
  * <p>The methods are static and served by the native library tezraljni64,
  * which loads the extended runtime on first use. Numbers travel as described
  * in {@link TzJavaApi}: a {@code long} argument reaches the runtime as its low
- * 32 bits.
+ * 32 bits. Neither method refuses an argument or throws an exception of its
+ * own. The simulated extended runtime keeps a last error per thread, as
+ * <a href="doc-files/key-file.md">key-file.md</a> describes.
  */
 public class TzExtended {
     static {

@@ -16,7 +16,41 @@ package com.morvane;
  * result of a method is the runtime's result; 0 means failure for every
  * method that fills records, and {@link #TzbGetLastError()} tells the reason
  * (128: the runtime cannot be loaded, 9: an entry or form is missing, 4: an
- * argument does not fit the form). No method throws an exception of its own.
+ * argument does not fit the form).
+ *
+ * <p>Arguments: each parameter is named for what it carries. Many values
+ * only pass through the library, and their meaning is the runtime's; there
+ * the method says what the simulated runtime (which answers from a key file
+ * instead of keys) takes the value as. The key file's description,
+ * <a href="doc-files/key-file.md">key-file.md</a>, also installed beside the
+ * simulated runtime, gives every call in its section "What the simulated
+ * runtime takes each argument as".
+ *
+ * <p>Refused calls: what cannot become the runtime's arguments gives the
+ * result 0 and last error 4 without a runtime call. That is a null record
+ * object, or a nested record or array that the method must read or write
+ * being null or shorter than the native record (each method names its own
+ * cases); an object of another class where an {@code Object} parameter
+ * takes a record or a {@code StringBuffer}; a {@code StringBuffer} whose
+ * text for the runtime has more than 255 bytes of modified UTF-8; a
+ * negative size; a data array shorter than the size of
+ * {@link #TzbSetPort2(long, long, String, byte[], int)} (the memory
+ * transfers throw for that instead, below). A null {@code String} is no
+ * refusal: the runtime gets a null pointer. A few
+ * checks come after the runtime call, where the runtime's result must fit
+ * the Java objects; each method says which.
+ *
+ * <p>Exceptions: {@link #TzbReadMem(long, byte[], int)} and
+ * {@link #TzbWriteMem(long, byte[], int)} leave the virtual machine's
+ * {@code ArrayIndexOutOfBoundsException} pending when {@code size} is larger
+ * than the array (a read after the runtime call, the array unchanged; a
+ * write before it, the runtime not called). No other method throws an
+ * exception of its own. The first use of the class throws
+ * {@code UnsatisfiedLinkError} when the native library cannot be loaded,
+ * and every later use {@code NoClassDefFoundError}. The methods written in
+ * Java over the library (the box list, the entry tables and the cluster
+ * list) may pass on an error of the virtual machine, such as
+ * {@code OutOfMemoryError}, as any Java code may.
  *
  * <p>Numbers: a native unsigned 32-bit value (handle, control flags, code,
  * serial number) travels in a Java {@code long}; Java to native takes the low
@@ -410,20 +444,36 @@ public class TzJavaApi {
     // Subsystems, errors and versions
 
     /**
-     * Opens a subsystem handle.
+     * Opens a subsystem handle: an entry of a key, on a local port or through
+     * a key server. The simulated runtime opens the entry of that firm and
+     * user code on the box with that serial number on the port; a port text
+     * that names a key server opens the entry through the server's cluster
+     * of that firm and user code, taking one of its free users.
      *
-     * @param a1 first runtime argument, low 32 bits
+     * <p>Refused (0, last error 4, no runtime call): bit 0x10 of
+     * {@code control} set and {@code entry} or its {@code tzbsr} null.
+     *
+     * @param serial low 32 bits, passed on; the simulated runtime takes it
+     *     as the serial number of the key, 0 as the first box that has the
+     *     entry
      * @param control control flags, low 32 bits; bit 0x10 hands the runtime
-     *     {@code entry}
-     * @param text text argument, or null
-     * @param a4 fourth runtime argument, low 32 bits
-     * @param a5 fifth runtime argument, low 32 bits
-     * @param entry the entry to open; read only when bit 0x10 is set (its
-     *     {@code pszPort} is never read), and then required
-     * @return the runtime's result (the handle), or 0 with last error 4 when
-     *     bit 0x10 is set and {@code entry} is null
+     *     {@code entry}, from which the simulated runtime then takes the
+     *     serial number ({@code tzbsr.ulSerial}), firm code and user code
+     *     instead of the arguments
+     * @param port the port's name, or null; the simulated runtime takes a key
+     *     server's name here too, and null as any local port
+     * @param firmCode low 32 bits, passed on; the simulated runtime takes it
+     *     as the firm code of the entry
+     * @param userCode low 32 bits, passed on; the simulated runtime takes it
+     *     as the user code of the entry
+     * @param entry the entry to open; read only when bit 0x10 is set, and then
+     *     required with its {@code tzbsr} (its {@code pszPort} is never read)
+     * @return the runtime's result: the handle, 32 bits unsigned in an
+     *     {@code int} ({@code & 0xFFFFFFFFL} gives the {@code long} that the
+     *     other methods take), or 0
      */
-    public static native int TzbOpen2(long a1, long control, String text, long a4, long a5, TZBOPENENTRY entry);
+    public static native int TzbOpen2(long serial, long control, String port, long firmCode, long userCode,
+                                      TZBOPENENTRY entry);
 
     /**
      * Closes a subsystem handle.
@@ -434,40 +484,49 @@ public class TzJavaApi {
     public static native int TzbClose2(long htzbsys);
 
     /**
-     * Sends a control request to a subsystem.
+     * Sends a control request to a subsystem. The simulated runtime reads
+     * only the handle: its result is 1 for an open handle.
      *
      * @param htzbsys the handle, low 32 bits
-     * @param a2 the request, low 32 bits
-     * @param a3 the request's value: all 64 bits are handed to the runtime by
-     *     address; what the runtime leaves there is discarded
-     * @param a4 fourth runtime argument
+     * @param request the request, low 32 bits; its meaning is the runtime's
+     * @param value the request's value: all 64 bits are handed to the runtime
+     *     by address; what the runtime leaves there is discarded
+     * @param valueSize passed on unchanged after the value's address (the
+     *     value takes 8 bytes); its meaning is the runtime's
      * @return the runtime's result
      */
-    public static native int TzbControlSystem2(long htzbsys, long a2, long a3, int a4);
+    public static native int TzbControlSystem2(long htzbsys, long request, long value, int valueSize);
 
     /**
-     * Asks whether something is complete.
+     * Asks whether something is complete. The runtime writes its answer into
+     * a variable of the library's, which is discarded; the simulated runtime
+     * reads nothing and answers 1.
      *
-     * @param a1 the runtime argument, low 32 bits
+     * @param subject what is asked about, low 32 bits, passed on; its
+     *     meaning is the runtime's (the simulated runtime does not read it)
      * @return true when the runtime's result is non-zero
      */
-    public static native boolean TzbIsComplete(long a1);
+    public static native boolean TzbIsComplete(long subject);
 
     /**
-     * Reads a runtime version.
+     * Reads a runtime version; the simulated runtime returns the
+     * {@code Version2} of its key file.
      *
-     * @param a1 the runtime argument, low 32 bits
+     * @param selector low 32 bits, passed on; its meaning is the runtime's
+     *     (the simulated runtime does not read it)
      * @return the runtime's result
      */
-    public static native int TzbGetVersion2(long a1);
+    public static native int TzbGetVersion2(long selector);
 
     /**
-     * Reads a runtime version (third form).
+     * Reads a runtime version (third form); the simulated runtime returns the
+     * {@code Version3} of its key file.
      *
-     * @param a1 the runtime argument, low 32 bits
+     * @param selector low 32 bits, passed on; its meaning is the runtime's
+     *     (the simulated runtime does not read it)
      * @return the runtime's result
      */
-    public static native int TzbGetVersion3(long a1);
+    public static native int TzbGetVersion3(long selector);
 
     /**
      * Reads the runtime's last-error code.
@@ -497,64 +556,98 @@ public class TzJavaApi {
     // Ports and servers
 
     /**
-     * Enumerates the ports.
+     * Reads the name of one port and the number of ports.
      *
-     * @param a1 first runtime argument, low 32 bits
-     * @param a2 second runtime argument, low 32 bits
+     * <p>Refused (0, last error 4, no runtime call): {@code buffer} holding
+     * more than 255 bytes.
+     *
+     * @param index low 32 bits, passed on; the simulated runtime takes it as
+     *     the number of a local port, from 0 in the order of its key file,
+     *     and fails with last error 17 past the last
+     * @param control low 32 bits, passed on; its meaning is the runtime's
+     *     (the simulated runtime does not read it)
      * @param buffer in: text for the runtime; out: cleared, then receives the
-     *     runtime's text on success; may be null
-     * @return the runtime's result
+     *     port's name on success; may be null
+     * @return the runtime's result: the number of ports, or 0
      */
-    public static native int TzbEnumPorts2(long a1, long a2, StringBuffer buffer);
+    public static native int TzbEnumPorts2(long index, long control, StringBuffer buffer);
 
     /**
-     * Enumerates the key servers.
+     * Reads the name of one key server and the number of servers.
      *
-     * @param a1 the runtime argument, low 32 bits
+     * <p>Refused (0, last error 4, no runtime call): {@code buffer} holding
+     * more than 255 bytes.
+     *
+     * @param index low 32 bits, passed on; the simulated runtime takes it as
+     *     the number of a key server, from 0 in the order of its key file,
+     *     and fails with last error 17 past the last
      * @param buffer in: text for the runtime; out: cleared, then receives the
-     *     runtime's text on success; may be null
-     * @return the runtime's result
+     *     server's name on success; may be null
+     * @return the runtime's result: the number of servers, or 0
      */
-    public static native int TzbEnumServers2(long a1, StringBuffer buffer);
+    public static native int TzbEnumServers2(long index, StringBuffer buffer);
 
     /**
      * Lists the keys on a port.
      *
-     * @param a1 first runtime argument, low 32 bits
+     * <p>Refused (0, last error 4, no runtime call): {@code list} or its
+     * {@code atzbsr} null. After the runtime call, 0 with last error 4 when
+     * an element cannot be created or stored (an array of a subclass).
+     *
+     * @param portNumber low 32 bits, passed on; its meaning is the runtime's
+     *     (the simulated runtime finds the port by its name only and does not
+     *     read it)
      * @param control control flags; only bits 0x1 and 0x8 reach the runtime
      * @param port the port's name, or null
-     * @param list receives the list on success
-     * @return the runtime's result
+     * @param list receives the list on success: {@code cBox} is the runtime's
+     *     count, the serial records go into the first ten elements of
+     *     {@code atzbsr} (null elements are replaced by new records)
+     * @return the runtime's result: the size of the whole list, which the
+     *     simulated runtime makes larger than 88 bytes when the port has more
+     *     than ten keys
      */
-    public static int TzbListPort2(long a1, long control, String port, TZBBOXLIST list) {
-        return TzResults.listPort2(a1, control, port, list);
+    public static int TzbListPort2(long portNumber, long control, String port, TZBBOXLIST list) {
+        return TzResults.listPort2(portNumber, control, port, list);
     }
 
     /**
      * Queries one port.
      *
-     * @param a1 first runtime argument, low 32 bits
+     * <p>Refused (0, last error 4, no runtime call): in the port-name and
+     * address forms, {@code out} null or not of the form's class; in the
+     * text form, {@code out} neither null nor a {@code StringBuffer}, or
+     * holding more than 255 bytes.
+     *
+     * @param portNumber low 32 bits, passed on; the simulated runtime takes
+     *     it as the port's number when {@code port} is null
      * @param control control flags: bit 0x10 the port-name form ({@code out}
      *     is a {@link TZBPORTNAME}), else bit 0x20 the text form ({@code out}
-     *     is a {@code StringBuffer}), else the address form ({@code out} is a
-     *     {@link TZBPORT})
+     *     is a {@code StringBuffer} or null; it is emptied and the runtime is
+     *     not asked), else the address form ({@code out} is a {@link TZBPORT})
      * @param port the port's name, or null
      * @param out receives the result on success
-     * @return the runtime's result
+     * @return the runtime's result; 0 for the text form (last error
+     *     unchanged)
      */
-    public static native int TzbQueryPort2(long a1, long control, String port, Object out);
+    public static native int TzbQueryPort2(long portNumber, long control, String port, Object out);
 
     /**
-     * Configures a port.
+     * Configures a port; the simulated runtime takes the first 4 bytes of
+     * the data, little-endian, as the port's new address.
      *
-     * @param a1 first runtime argument, low 32 bits
+     * <p>Refused (0, last error 4, no runtime call): {@code data} null,
+     * {@code size} negative or larger than {@code data}.
+     *
+     * @param portNumber low 32 bits, passed on; its meaning is the runtime's
+     *     (the simulated runtime finds the port by its name only and does not
+     *     read it)
      * @param control control flags; only bits 0x1 and 0x8 reach the runtime
      * @param port the port's name, or null
      * @param data the configuration bytes
      * @param size number of bytes of {@code data} handed to the runtime
      * @return the runtime's result
      */
-    public static native int TzbSetPort2(long a1, long control, String port, byte[] data, int size);
+    public static native int TzbSetPort2(long portNumber, long control, String port, byte[] data, int size);
 
     // ---------------------------------------------------------------------
     // Boxes and entries
@@ -562,51 +655,85 @@ public class TzJavaApi {
     /**
      * Reads the configuration of a key.
      *
-     * @param a1 first runtime argument, low 32 bits
-     * @param control control flags; bit 0x8 names the port by number
+     * <p>Refused (0, last error 4, no runtime call): {@code serial} or
+     * {@code config} null.
+     *
+     * @param reserved low 32 bits, passed on; its meaning is the runtime's
+     *     (the simulated runtime does not read it)
+     * @param control control flags, low 32 bits, with bit 0x10 (the
+     *     configuration form) added; bit 0x8 names the port by number; bit
+     *     0x20 asks for another form (the simulated runtime fails it with 4)
      * @param portRef the port number (low 16 bits) when bit 0x8 is set
      * @param port the port's name when bit 0x8 is clear, or null
-     * @param serial the key's serial record
+     * @param serial the key's serial record; the simulated runtime finds the
+     *     key by {@code ulSerial}
      * @param config receives the configuration on success
      * @return the runtime's result, sign-extended
      */
-    public static native long TzbListBox2(long a1, long control, long portRef, String port, TZBSERIAL serial,
+    public static native long TzbListBox2(long reserved, long control, long portRef, String port, TZBSERIAL serial,
                                           TZBBOXCONFIG config);
 
     /**
      * Reads the entry table of a key.
      *
-     * @param a1 first runtime argument, low 32 bits
-     * @param control control flags; bit 0x8 names the port by number
+     * <p>Refused (0, last error 4, no runtime call): {@code serial} or
+     * {@code data} null. After the runtime call, 0 with last error 4 when it
+     * reports more than ten entries (nothing written) or an element cannot be
+     * created or stored (an array of a subclass).
+     *
+     * @param reserved low 32 bits, passed on; its meaning is the runtime's
+     *     (the simulated runtime does not read it)
+     * @param control control flags, low 32 bits, passed on as they are; bit
+     *     0x8 names the port by number; bits 0x10 and 0x20 ask for the other
+     *     forms and must be clear
      * @param portRef the port number (low 16 bits) when bit 0x8 is set
      * @param port the port's name when bit 0x8 is clear, or null
-     * @param serial the key's serial record
+     * @param serial the key's serial record; the simulated runtime finds the
+     *     key by {@code ulSerial}
      * @param data receives the entry table on success
-     * @return the runtime's result, sign-extended
+     * @return the runtime's result, sign-extended; the simulated runtime fails
+     *     with last error 5 when the key has more than ten entries
      */
-    public static long TzbListBox2(long a1, long control, long portRef, String port, TZBSERIAL serial,
+    public static long TzbListBox2(long reserved, long control, long portRef, String port, TZBSERIAL serial,
                                    TZBBOXDATA data) {
-        return TzResults.listBoxTable(a1, control, portRef, port, serial, data);
+        return TzResults.listBoxTable(reserved, control, portRef, port, serial, data);
     }
 
     /**
      * Reads one page of a key's extended memory.
      *
-     * @param a1 first runtime argument, low 32 bits
-     * @param control control flags, low 32 bits
+     * <p>Refused (0, last error 4, no runtime call): {@code serial} or
+     * {@code page} null, or its {@code abSignature} (8) or {@code abData}
+     * (32) null or shorter.
+     *
+     * @param reserved low 32 bits, passed on; its meaning is the runtime's
+     *     (the simulated runtime does not read it)
+     * @param control control flags, low 32 bits, with bit 0x20 (the
+     *     extended-memory form) added; bit 0x10 asks for another form (the
+     *     simulated runtime fails it with 4); bit 0x8 should be clear, as
+     *     this form always hands the runtime a text
      * @param port the port's name (at most 63 bytes are used), or null
-     * @param serial the key's serial record
-     * @param page in: the page to read ({@code fsCtrl}, {@code iPage}); out:
-     *     the page on success
+     * @param serial the key's serial record; the simulated runtime finds the
+     *     key by {@code ulSerial}
+     * @param page in: the page to read ({@code fsCtrl}, {@code iPage}, from 0
+     *     in the simulated runtime); out: the page on success
      * @return the runtime's result, sign-extended
      */
-    public static native long TzbListBox2(long a1, long control, String port, TZBSERIAL serial, TZBEXTMEM page);
+    public static native long TzbListBox2(long reserved, long control, String port, TZBSERIAL serial,
+                                          TZBEXTMEM page);
 
     /**
      * Reads the entry table behind a subsystem handle.
      *
+     * <p>Refused (0, last error 4, no runtime call): {@code data} null.
+     * After the runtime call, 0 with last error 4 when it reports more than
+     * ten entries (nothing written) or an element cannot be created or
+     * stored (an array of a subclass).
+     *
      * @param htzbsys the handle, low 32 bits
-     * @param control control flags, low 32 bits
+     * @param control control flags, low 32 bits, with bit 0x20 (the table
+     *     form) added; bit 0x10 asks for another form (the simulated runtime
+     *     fails it with 4)
      * @param data receives the entry table on success
      * @return the runtime's result, sign-extended; 0 with last error 12 when
      *     the table does not fit
@@ -618,8 +745,12 @@ public class TzJavaApi {
     /**
      * Reads one entry behind a subsystem handle.
      *
+     * <p>Refused (0, last error 4, no runtime call): {@code entry} null.
+     *
      * @param htzbsys the handle, low 32 bits
-     * @param control control flags, low 32 bits
+     * @param control control flags, low 32 bits, with bit 0x10 (the
+     *     one-entry form) added; bit 0x20 asks for another form (the
+     *     simulated runtime fails it with 4)
      * @param entry receives the entry on success
      * @return the runtime's result, sign-extended
      */
@@ -628,10 +759,16 @@ public class TzJavaApi {
     /**
      * Reads the description of the entry opened by a subsystem handle.
      *
+     * <p>Refused (0, last error 4, no runtime call): {@code entry} null, or
+     * bit 0x10 or 0x20 of {@code control} set (they ask for the forms that
+     * hold no port text).
+     *
      * @param htzbsys the handle, low 32 bits
-     * @param control control flags, low 32 bits
+     * @param control control flags, low 32 bits; bits 0x10 and 0x20 must be
+     *     clear
      * @param entry receives the description on success ({@code pszPort} is
-     *     cleared, then receives the port text)
+     *     cleared, then receives the port text; a null {@code pszPort} or
+     *     {@code tzbsr} is skipped)
      * @return the runtime's result, sign-extended
      */
     public static native long TzbQueryEntry2(long htzbsys, long control, TZBOPENENTRY entry);
@@ -642,7 +779,15 @@ public class TzJavaApi {
     /**
      * Reads information about the runtime or this library.
      *
-     * @param a1 first runtime argument, low 32 bits
+     * <p>Refused (0, last error 4, no runtime call): in the record forms,
+     * {@code out} null or not a {@link TZBVERSION}, and bit 0x10 with both
+     * bits 0x1 and 0x2 set; in the text form, {@code out} of another class
+     * than {@code StringBuffer} or holding more than 255 bytes. Bit 0x4
+     * without 0x10 gives 0 with last error 11; the text form with a null
+     * {@code out} gives 0 without a runtime call, last error unchanged.
+     *
+     * @param reserved low 32 bits, passed on; its meaning is the runtime's
+     *     (the simulated runtime does not read it)
      * @param control control flags: bit 0x4 this library's version (with bit
      *     0x10, into a {@link TZBVERSION}); else bit 0x10 the runtime's version
      *     record ({@code out} is a {@link TZBVERSION}); else the text form
@@ -650,13 +795,16 @@ public class TzJavaApi {
      * @param out receives the result on success
      * @return the runtime's result; 16 for this library's version
      */
-    public static native int TzbQueryInfo2(long a1, long control, Object out);
+    public static native int TzbQueryInfo2(long reserved, long control, Object out);
 
     /**
      * Reads the status of a subsystem.
      *
+     * <p>Refused (0, last error 4, no runtime call): {@code status} null.
+     *
      * @param htzbsys the handle, low 32 bits
-     * @param control control flags, low 32 bits
+     * @param control control flags, low 32 bits (the simulated runtime does
+     *     not read them)
      * @param status receives the status on success
      * @return the runtime's result
      */
@@ -665,9 +813,13 @@ public class TzJavaApi {
     /**
      * Reads the description of a subsystem.
      *
+     * <p>Refused (0, last error 4, no runtime call): {@code system} null.
+     *
      * @param htzbsys the handle, low 32 bits
-     * @param control control flags, low 32 bits
-     * @param system receives the description on success
+     * @param control control flags, low 32 bits (the simulated runtime does
+     *     not read them: it tells the form by the buffer's size, 64 bytes)
+     * @param system receives the description on success (a null
+     *     {@code pszServerName} is skipped)
      * @param unused not used
      * @return the runtime's result
      */
@@ -676,20 +828,30 @@ public class TzJavaApi {
     /**
      * Reads the description of the entry a subsystem has opened.
      *
+     * <p>Refused (0, last error 4, no runtime call): {@code entry} null.
+     *
      * @param htzbsys the handle, low 32 bits
-     * @param control control flags, low 32 bits
+     * @param control control flags, low 32 bits (the simulated runtime does
+     *     not read them: it tells the form by the buffer's size, 80 bytes)
      * @param entry receives the description on success (the port text is
-     *     appended to {@code pszPort})
+     *     appended to {@code pszPort}; a null {@code pszPort} or
+     *     {@code tzbsr} is skipped)
      * @param unused not used
      * @return the runtime's result
      */
     public static native int TzbQuerySystem2(long htzbsys, long control, TZBOPENENTRY entry, int unused);
 
     /**
-     * Reads the description of a subsystem as text.
+     * Reads the description of a subsystem as text: the simulated runtime
+     * gives the name of the handle's port or key server.
+     *
+     * <p>Refused (0, last error 4, no runtime call): {@code buffer} of another
+     * class than {@code StringBuffer}, or holding more than 255 bytes. A null
+     * {@code buffer} still calls the runtime.
      *
      * @param htzbsys the handle, low 32 bits
-     * @param control control flags, low 32 bits
+     * @param control control flags, low 32 bits (the simulated runtime does
+     *     not read them: it tells the form by the buffer's size, 256 bytes)
      * @param buffer a {@code StringBuffer}; in: text for the runtime; out:
      *     cleared, then receives the runtime's text on success
      * @param unused not used
@@ -701,14 +863,18 @@ public class TzJavaApi {
     // Memory handles
 
     /**
-     * Allocates a block of the runtime's memory.
+     * Allocates a block of the runtime's memory; the simulated runtime
+     * allocates a block of {@code size} zero bytes (1 to 65536, at most 256
+     * blocks at a time).
      *
-     * @param a1 first allocation argument, low 32 bits
-     * @param a2 second allocation argument, low 32 bits
+     * @param size low 32 bits, passed on; the simulated runtime takes it as
+     *     the block's size in bytes
+     * @param flags low 32 bits, passed on; its meaning is the runtime's (the
+     *     simulated runtime does not read it)
      * @return the memory handle, from 0 to 0xFFFFFFFF; 0 when nothing was
      *     allocated
      */
-    public static native long TzbAllocMem(long a1, long a2);
+    public static native long TzbAllocMem(long size, long flags);
 
     /**
      * Frees a block of the runtime's memory.
@@ -719,21 +885,38 @@ public class TzJavaApi {
     public static native boolean TzbFreeMem(long handle);
 
     /**
-     * Reads bytes of a block of the runtime's memory.
+     * Reads bytes of a block of the runtime's memory, from its start (the
+     * simulated runtime gives at most the block's size).
+     *
+     * <p>Refused (0, last error 4, no runtime call): {@code array} null or
+     * {@code size} negative.
+     *
+     * <p>Throws: a {@code size} larger than the array leaves
+     * {@code ArrayIndexOutOfBoundsException} pending after the runtime call;
+     * the array is left as it was.
      *
      * @param handle the memory handle, low 32 bits
-     * @param array receives {@code size} bytes from element 0
-     * @param size number of bytes
+     * @param array receives {@code size} bytes from element 0: what the
+     *     runtime read, zero beyond it (up to 512 bytes; past 512 the
+     *     elements the runtime does not write keep their values)
+     * @param size number of bytes, at most the array's length
      * @return the runtime's result, sign-extended
      */
     public static native long TzbReadMem(long handle, byte[] array, int size);
 
     /**
-     * Writes bytes into a block of the runtime's memory.
+     * Writes bytes into a block of the runtime's memory, from its start (the
+     * simulated runtime refuses more than the block holds).
+     *
+     * <p>Refused (0, last error 4, no runtime call): {@code array} null or
+     * {@code size} negative.
+     *
+     * <p>Throws: a {@code size} larger than the array leaves
+     * {@code ArrayIndexOutOfBoundsException} pending, without a runtime call.
      *
      * @param handle the memory handle, low 32 bits
      * @param array the first {@code size} bytes are written
-     * @param size number of bytes
+     * @param size number of bytes, at most the array's length
      * @return the runtime's result, sign-extended
      */
     public static native long TzbWriteMem(long handle, byte[] array, int size);
@@ -744,62 +927,102 @@ public class TzJavaApi {
     /**
      * Reads the state of a key server.
      *
-     * @param a1 first runtime argument, low 32 bits
-     * @param control control flags; bit 0x10 must be clear
-     * @param server receives the state on success; its {@code tzbia} and the
-     *     string buffers must be created by the caller
-     * @return the runtime's result; 0 with last error 4 for bit 0x10, 0 with
-     *     last error 5 when the state does not fit
+     * <p>Refused (0, last error 4, no runtime call): bit 0x10 of
+     * {@code control} set; {@code record} or its {@code tzbia} null, or the
+     * {@code tzbia.aus} array null or shorter than eight. After the runtime
+     * call, 0 with last error 4 when the name or the description does not
+     * end inside the result.
+     *
+     * @param server low 32 bits, passed on; the simulated runtime takes it
+     *     as the number of a key server, from 0 as
+     *     {@link #TzbEnumServers2(long, StringBuffer)} counts them
+     * @param control control flags, low 32 bits, with bit 0x80000 added; bit
+     *     0x10 must be clear
+     * @param record receives the state on success; its {@code tzbia} and the
+     *     string buffers must be created by the caller (a null string buffer
+     *     is skipped)
+     * @return the runtime's result; 0 with last error 5 when the state does
+     *     not fit
      */
-    public static native int TzmQueryNetServer(long a1, long control, TZMSERVER server);
+    public static native int TzmQueryNetServer(long server, long control, TZMSERVER record);
 
     /**
      * Reads the cluster map of a key server.
      *
-     * @param a1 first runtime argument, low 32 bits
+     * <p>Refused (0, last error 4, no runtime call): bit 0x10 of
+     * {@code control} clear; {@code map} null, or its {@code abMap} null or
+     * shorter than four.
+     *
+     * @param server low 32 bits, passed on; the simulated runtime takes it
+     *     as the number of a key server, from 0 as
+     *     {@link #TzbEnumServers2(long, StringBuffer)} counts them
      * @param control control flags; bit 0x10 must be set
-     * @param map receives the map on success
-     * @return the runtime's result; 0 with last error 4 without bit 0x10
+     * @param map receives the map on success; in the simulated runtime bit i
+     *     tells that cluster i + 1 has users
+     * @return the runtime's result
      */
-    public static native int TzmQueryNetServer(long a1, long control, TZMCLUSTERMAP map);
+    public static native int TzmQueryNetServer(long server, long control, TZMCLUSTERMAP map);
 
     /**
      * Reads the cluster list of a key server.
      *
-     * @param a1 first runtime argument, low 32 bits
-     * @param control control flags; bit 0x10 must be clear
-     * @param a3 third runtime argument
+     * <p>Refused (0, last error 4, no runtime call): bit 0x10 of
+     * {@code control} set; {@code list} or its {@code atzmclu} null. After
+     * the runtime call, 0 with last error 4 and nothing written when the
+     * array does not hold an element for every cluster delivered, or a name
+     * does not end inside the result.
+     *
+     * @param server low 32 bits, passed on; the simulated runtime takes it
+     *     as the number of a key server, from 0 as
+     *     {@link #TzbEnumServers2(long, StringBuffer)} counts them
+     * @param control control flags, low 32 bits, with bit 0x80000 added; bit
+     *     0x10 must be clear
+     * @param first passed on as 32 bits; the simulated runtime takes it as
+     *     the number of the first cluster to deliver, from 0
      * @param list receives the list on success; the caller creates the
      *     array elements
      * @return the runtime's result (last error 9 afterwards); 0 with last
-     *     error 4 for bit 0x10, 0 with last error 5 when the list does not fit
+     *     error 5 when the list does not fit
      */
-    public static int TzmQueryNetCluster(long a1, long control, int a3, TZMCLUSTERLIST list) {
-        return TzResults.queryNetCluster(a1, control, a3, list);
+    public static int TzmQueryNetCluster(long server, long control, int first, TZMCLUSTERLIST list) {
+        return TzResults.queryNetCluster(server, control, first, list);
     }
 
     /**
      * Reads the user map of a key server; nothing is delivered to Java.
      *
-     * @param a1 first runtime argument, low 32 bits
+     * <p>Refused (0, last error 4, no runtime call): bit 0x10 of
+     * {@code control} clear. {@code map} is not read: it may be null.
+     *
+     * @param server low 32 bits, passed on; the simulated runtime takes it
+     *     as the number of a key server, from 0 as
+     *     {@link #TzbEnumServers2(long, StringBuffer)} counts them
      * @param control control flags; bit 0x10 must be set
-     * @param a3 third runtime argument
+     * @param cluster passed on as 32 bits; the simulated runtime takes it as
+     *     the number of the cluster whose users are mapped, from 0
      * @param map selects this form; not written
-     * @return the runtime's result; 0 with last error 4 without bit 0x10, 0
-     *     with last error 5 when the map does not fit
+     * @return the runtime's result; 0 with last error 5 when the map does not
+     *     fit
      */
-    public static native int TzmQueryNetCluster(long a1, long control, int a3, TZMUSERMAPLIST map);
+    public static native int TzmQueryNetCluster(long server, long control, int cluster, TZMUSERMAPLIST map);
 
     /**
      * Reads the user list of a key server: only its header reaches Java.
      *
-     * @param a1 first runtime argument, low 32 bits
-     * @param a2 second runtime argument, low 32 bits
-     * @param a3 third runtime argument
-     * @param a4 fourth runtime argument
+     * <p>Refused (0, last error 4, no runtime call): {@code list} null.
+     *
+     * @param server low 32 bits, passed on; the simulated runtime takes it
+     *     as the number of a key server, from 0 as
+     *     {@link #TzbEnumServers2(long, StringBuffer)} counts them
+     * @param cluster low 32 bits, passed on; the simulated runtime takes it as
+     *     the {@code idCluster} of the cluster whose users are listed (0: all)
+     * @param first passed on as 32 bits; the simulated runtime takes it as
+     *     the number of the first user to list, from 0
+     * @param reserved passed on as 32 bits; its meaning is the runtime's
+     *     (the simulated runtime does not read it)
      * @param list receives {@code ulCtrl} and {@code idUpdate} on success
      * @return 0; last error 9 after a successful runtime call, 5 when the list
      *     does not fit
      */
-    public static native int TzmQueryNetUser(long a1, long a2, int a3, int a4, TZMUSERLIST list);
+    public static native int TzmQueryNetUser(long server, long cluster, int first, int reserved, TZMUSERLIST list);
 }

@@ -8,10 +8,16 @@
  * record fields into native form, calls one runtime function and, when the
  * runtime reports success (a non-zero result), copies the results back into
  * the records, arrays and string buffers it was given. Numbers are narrowed
- * to the bits of their native field. No method throws for a failing call:
- * a result of 0 is a failure and {@link com.morvane.TzJavaApi#TzbGetLastError()}
- * tells the reason. The idiomatic layer {@link com.morvane.tz} turns these
- * calls into Java values and exceptions.
+ * to the bits of their native field. A failing call throws nothing: a
+ * result of 0 is a failure and {@link com.morvane.TzJavaApi#TzbGetLastError()}
+ * tells the reason, 4 for what Java handed in that the library refuses
+ * (a null record, an array too short) without calling the runtime. Only
+ * {@code TzbReadMem} and {@code TzbWriteMem} throw, an
+ * {@code ArrayIndexOutOfBoundsException} for a size beyond the array. The
+ * Javadoc of {@link com.morvane.TzJavaApi} says which call refuses what, and
+ * what the simulated runtime takes each argument as
+ * (<a href="doc-files/key-file.md">key-file.md</a>). The idiomatic layer
+ * {@link com.morvane.tz} turns these calls into Java values and exceptions.
  *
  * <p>Listing the ports:
  * <pre>{@code
