@@ -4,6 +4,7 @@ loads each into the simulated runtime: the report of a snapshot of a machine
 must be the report of the machine.
 
 usage: check_snapshot.py <java> <tzsamples.jar> <library folder> <runtime folder> <source folder> <work folder>
+                         [<tzjavaapi.jar> <tztests.jar>]
 
 The machines are the key files of the checkout: the default one and those
 of the tests. For each, the report (tables, and JSON with pages) of the
@@ -11,7 +12,10 @@ snapshot equals the machine's; so does the opened entry of the first entry
 of every box, which shows each port's driver interface; the snapshot of the
 snapshot is the same file; and a call that failed on the machine is named
 in the snapshot's comments and leaves out only what it could not read.
-Then the ways --snapshot ends without a file.
+Then the ways --snapshot ends without a file. With the API and the tests'
+jars, a runtime programmed through the probe face reports what a key file
+cannot hold as it is (OddMachineSnapshot): the snapshot says what it left
+out or cleaned, and the simulated runtime reads it.
 """
 import glob
 import json
@@ -22,6 +26,7 @@ import subprocess
 import sys
 
 java, jar, library, runtime, source, work = sys.argv[1:7]
+odd_machine_jars = sys.argv[7:9]
 shutil.rmtree(work, ignore_errors=True)
 os.makedirs(work)
 
@@ -183,6 +188,50 @@ with open(kept, encoding="utf-8") as f:
 result = run("--help", keys=default)
 check(result.returncode == 0 and "--snapshot FILE" in result.stdout and "5 the snapshot file cannot be written"
       in result.stdout, "--help names --snapshot and its status", result)
+
+# A runtime that reports what a key file cannot hold as it is: the snapshot
+# leaves out or cleans it, says so, and is a file the simulated runtime reads.
+if odd_machine_jars:
+    odd = os.path.join(work, "odd.ini")
+    env = dict(os.environ, LD_LIBRARY_PATH=runtime)
+    result = subprocess.run([java, "-Xcheck:jni", f"-Djava.library.path={library}", "-cp",
+                             os.pathsep.join([odd_machine_jars[0], jar, odd_machine_jars[1]]),
+                             "com.morvane.test.OddMachineSnapshot", odd], env=env, capture_output=True, text=True,
+                            timeout=300)
+    check(result.returncode == 1 and not JNI_WARNINGS.search(result.stdout + result.stderr) and
+          os.path.exists(odd), "odd machine: snapshot written, status 1 (the calls not programmed fail)", result)
+    if os.path.exists(odd):
+        with open(odd, encoding="utf-8") as f:
+            text = f.read()
+        S255 = "S" * 255
+        for lines in [
+                '; Info: "Odd\\u000Aruntime " written as "Odd_runtime" (a key file cannot hold a line break)\n'
+                'Info=Odd_runtime\n',
+                "; Date: the runtime reports 0000-13-40, which a key file cannot hold; left out\n",
+                '; Port "Dock\\u000A1 ": written as "Dock_1" (a key file cannot hold a line break)\n[Port Dock_1]\n',
+                '; Box 0 on port "Dock\\u000A1 " left out: serial number 0 stands for any box in a key file\n',
+                '; Box 500 on port "Dock\\u000A1 " left out: another box has that serial number already\n',
+                '; Port "Dock_1" left out: its name as a key file can hold it, "Dock_1", is another section\'s\n',
+                '; Port "LPT" left out, with its boxes: its number 1 is another port\'s already',
+                '; Key server "Dock_1" left out: a port has its name',
+                f'\n[Server {S255}]\n',
+                '; Cluster1 name: "A, B" written as "A_ B" (a key file separates a list by commas)\n'
+                'Cluster1=A_ B, 1, 1, 5\n',
+                "; Cluster 2 left out: the server has a cluster of firm code 1 and user code 1 already",
+                "; Cluster2: the runtime numbers it 7;",
+                "Cluster2=C, 2, 2, 1\n",
+                "; Users2: the runtime reports 3 free users of 1; written with none in use\n",
+                "\nUsers1=user1, user2, user3\n"]:
+            check(lines in text, f"odd machine: the snapshot has {lines!r}\n--- snapshot\n{text}")
+        loaded, loaded_errors = report(odd)
+        if loaded is not None:
+            check(loaded_errors == [] and loaded["runtime"]["description"] == "Odd_runtime" and
+                  [p["name"] for p in loaded["ports"]] == ["Dock_1"] and
+                  [b["serial"] for p in loaded["ports"] for b in p["boxes"]] == [500] and
+                  [s["name"] for s in loaded["servers"]] == [S255] and
+                  [(c["name"], c["maxUsers"], c["freeUsers"]) for c in loaded["servers"][0]["clusters"]] ==
+                  [("A_ B", 5, 2), ("C", 1, 1)],
+                  f"odd machine: the simulated runtime reads the snapshot\n{json.dumps(loaded, indent=1)}")
 
 for failure in failures:
     print("FAILED:", failure)
