@@ -160,6 +160,8 @@ CASES = [
      f"KeyInfo: --snapshot {os.path.join(work, 'none', 's.ini')}: cannot be written (its folder does not exist)"),
     ("a folder", ["--snapshot", folder], default, runtime, 5,
      f"KeyInfo: --snapshot {folder}: cannot be written (Is a directory)"),
+    ("the root folder", ["--snapshot", "/"], default, runtime, 5,
+     "KeyInfo: --snapshot /: cannot be written (not the name of a file)"),
     ("no runtime", ["--snapshot", kept], default, "", 3,
      "KeyInfo: the key runtime TzWin64.dll cannot be loaded: runtime error 128 (RUNTIME_MISSING)"),
     ("a key file that cannot be read", ["--snapshot", kept], bad, runtime, 3,
@@ -180,6 +182,8 @@ for what, args, keys, runtime_path, status, line in CASES:
         unchanged = f.read() == "; kept\n"
     check(result.returncode == status and result.stdout == "" and result.stderr.splitlines() == [line] and unchanged,
           f"{what}: status {status}, the one line {line!r}, no file written", result)
+check(not [name for name in os.listdir(work) if name.endswith(".tmp")],
+      f"no temporary file left beside the snapshots: {os.listdir(work)}")
 # An existing file is replaced by the snapshot.
 result = run("--snapshot", kept, keys=default)
 with open(kept, encoding="utf-8") as f:

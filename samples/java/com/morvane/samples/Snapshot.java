@@ -15,13 +15,14 @@ import com.morvane.tz.Version;
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.PrintStream;
-import java.net.Inet4Address;
 import java.nio.file.AccessDeniedException;
 import java.nio.file.FileSystemException;
 import java.nio.file.Files;
 import java.nio.file.InvalidPathException;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
+import java.nio.file.StandardOpenOption;
 import java.util.ArrayList;
 import java.util.HashSet;
 import java.util.HexFormat;
@@ -121,7 +122,7 @@ final class Snapshot {
             return KeyInfo.EXIT_NO_RUNTIME;
         }
         try {
-            Files.write(Path.of(path), modifiedUtf8(snapshot.file));
+            write(Path.of(path), modifiedUtf8(snapshot.file));
         } catch (IOException | InvalidPathException | SecurityException e) {
             err.println("KeyInfo: --snapshot " + path + ": cannot be written (" + reason(e) + ")");
             return KeyInfo.EXIT_NOT_WRITTEN;
@@ -129,6 +130,25 @@ final class Snapshot {
         out.println("KeyInfo: wrote " + path + " (" + count(snapshot.ports, "port") + ", "
                 + count(snapshot.boxes, "box") + ", " + count(snapshot.servers, "key server") + ")");
         return snapshot.errors.isEmpty() ? KeyInfo.EXIT_OK : KeyInfo.EXIT_CALL_FAILED;
+    }
+
+    /**
+     * Writes the file whole or not at all: into a new file beside it, which
+     * then takes its place in one step. A file that was there stays as it
+     * was when the writing fails (a full disk, a folder in its place).
+     */
+    static void write(Path path, byte[] bytes) throws IOException {
+        Path file = path.toAbsolutePath();
+        if (file.getFileName() == null) {
+            throw new FileSystemException(path.toString(), null, "not the name of a file");
+        }
+        Path temporary = file.resolveSibling(file.getFileName() + "." + ProcessHandle.current().pid() + ".tmp");
+        try {
+            Files.write(temporary, bytes, StandardOpenOption.CREATE_NEW, StandardOpenOption.WRITE);
+            Files.move(temporary, file, StandardCopyOption.ATOMIC_MOVE);
+        } finally {
+            Files.deleteIfExists(temporary);
+        }
     }
 
     private static String count(int n, String what) {
@@ -162,7 +182,7 @@ final class Snapshot {
         }
     }
 
-    /** Records a failed call; returns the comment that says what it cost. */
+    /** Records a failed call and names it on standard error; returns its message, for a comment. */
     private String failed(TzException e, String what) {
         if (e.error() == TzError.KEY_FILE) {
             throw new Unusable();
