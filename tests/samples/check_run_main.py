@@ -78,6 +78,17 @@ log = os.path.join(checkout, "build", "linux-main.log")
 check(result.returncode == 4 and result.stdout == "" and "cmake: the build broke" in result.stderr and
       f"build failed (full log: {log})" in result.stderr, "a failed build: its log on stderr, exit 4", result)
 
+# So is the file of --snapshot FILE; a file that cannot be written has a
+# status of its own.
+snapshot = os.path.join(caller, "keys", "snap.ini")
+result = run("--snapshot", "keys/snap.ini", keys="keys/mine.ini")
+check(result.returncode == 0 and result.stdout.startswith(f"KeyInfo: wrote {snapshot} (") and
+      os.path.isfile(snapshot) and not os.path.exists(os.path.join(checkout, "keys", "snap.ini")),
+      "--snapshot keys/snap.ini: written in the caller's folder", result)
+result = run("--snapshot", "none/snap.ini")
+check(result.returncode == 5 and result.stderr.startswith(f"KeyInfo: --snapshot {caller}/none/snap.ini: "),
+      "--snapshot into a folder that does not exist: exit 5", result)
+
 result = run("--version")
 check(result.returncode == 0 and result.stdout == f"KeyInfo {version}\n", "--version", result)
 

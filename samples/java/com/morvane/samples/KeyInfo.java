@@ -40,6 +40,10 @@ import java.util.function.Supplier;
  * <p>The tables are written in the charset of the console (the locale's);
  * the JSON is always UTF-8, so that a program reading it gets every name as
  * it is whatever the locale.
+ *
+ * <p>With {@code --snapshot FILE} it writes no report but a key file of the
+ * simulated runtime that shows this machine as the runtime reports it
+ * ({@link Snapshot}).
  */
 public final class KeyInfo {
     /** Exit status: the report is complete. */
@@ -50,9 +54,12 @@ public final class KeyInfo {
     public static final int EXIT_USAGE = 2;
     /** Exit status: the library or the runtime cannot be loaded, or the runtime cannot read its key file. */
     public static final int EXIT_NO_RUNTIME = 3;
+    /** Exit status: the snapshot file cannot be written ({@code --snapshot}). */
+    public static final int EXIT_NOT_WRITTEN = 5;
 
     static final String USAGE = String.join("\n",
             "usage: KeyInfo [--json] [--pages] [--open FIRM:USER] [--version] [--help]",
+            "       KeyInfo --snapshot FILE",
             "",
             "Reports the hardware keys this machine's key runtime sees.",
             "",
@@ -61,11 +68,17 @@ public final class KeyInfo {
             "  --open FIRM:USER   open the entry with this firm and user code (each decimal or 0x",
             "                     hexadecimal, 0 to 4294967295) and show its status and",
             "                     description; without it the first entry of the first box is opened",
+            "  --snapshot FILE    write a key file of the simulated runtime that shows this machine",
+            "                     as the runtime reports it (ports, boxes, entries, pages, key",
+            "                     servers, clusters) instead of the report; what it cannot carry",
+            "                     is listed in its comments",
             "  --version          print the version of this program",
             "  --help             print this text",
             "",
             "Exit status: 0 complete report, 1 a runtime call failed, 2 bad command line,",
-            "3 the library, the runtime or the simulated runtime's key file cannot be read.",
+            "3 the library, the runtime or the simulated runtime's key file cannot be read,",
+            "5 the snapshot file cannot be written. A snapshot with a failed call is written",
+            "with what could be read (status 1); with status 3 or 5 nothing is written.",
             "");
 
     /** Ends the report: the runtime has already said why. */
@@ -112,6 +125,7 @@ public final class KeyInfo {
         boolean json = false;
         boolean pages = false;
         long[] open = null;
+        String snapshot = null;
         for (int i = 0; i < args.length; i++) {
             switch (args[i]) {
                 case "--help", "-h" -> {
@@ -136,12 +150,27 @@ public final class KeyInfo {
                         return EXIT_USAGE;
                     }
                 }
+                case "--snapshot" -> {
+                    if (i + 1 == args.length || args[i + 1].isEmpty() || args[i + 1].startsWith("-")) {
+                        err.println("KeyInfo: --snapshot needs FILE (a name that starts with - as ./-name;"
+                                + " see --help)");
+                        return EXIT_USAGE;
+                    }
+                    snapshot = args[++i];
+                }
                 default -> {
                     err.println("KeyInfo: unknown option " + args[i]);
                     err.print(USAGE);
                     return EXIT_USAGE;
                 }
             }
+        }
+        if (snapshot != null) {
+            if (json || pages || open != null) {
+                err.println("KeyInfo: --snapshot writes a key file and takes no other option (see --help)");
+                return EXIT_USAGE;
+            }
+            return Snapshot.take(snapshot, out, err);
         }
         KeyInfo info = new KeyInfo(pages, open, err);
         Map<String, Object> report;
