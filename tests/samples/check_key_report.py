@@ -6,7 +6,8 @@ exit status of each way it can end.
 usage: check_key_report.py <java> <tzsamples.jar> <library folder> <runtime folder> [README.md [version]]
 
 With the README, the output it shows must be what the program prints; with
-the project's version, --version must print it.
+the project's version, --version must print it. MVB_JNI_CHECK_FAIL is the
+pattern of the JVM's JNI warnings (CTest sets it): any of them fails.
 """
 import json
 import os
@@ -36,7 +37,8 @@ def run(*args, runtime_path=runtime, keys=None, locale=None, binary=False):
 
 
 failures = []
-JNI_WARNINGS = re.compile(r"WARNING in native method|FATAL ERROR in native method|JNI local refs")
+# The lines of the JVM's JNI checks, the pattern every JVM test fails on.
+JNI_WARNINGS = re.compile(os.environ["MVB_JNI_CHECK_FAIL"])
 
 
 def check(condition, what, result=None):

@@ -8,6 +8,8 @@ usage: check_readme_java.py <README.md> <javac> <java> <shipped tzjavaapi.jar> <
 
 Each block must be a whole source file with one public class; every
 `javac ... Name.java` command of the README must compile one of them.
+MVB_JNI_CHECK_FAIL is the pattern of the JVM's JNI warnings (CTest sets
+it): any of them fails.
 """
 import os
 import re
@@ -21,6 +23,7 @@ os.makedirs(work)
 with open(readme, encoding="utf-8") as f:
     text = f.read()
 
+jni_warnings = re.compile(os.environ["MVB_JNI_CHECK_FAIL"])
 failures = []
 blocks = re.findall(r"^```java\n(.*?)^```$", text, re.M | re.S)
 if not blocks:
@@ -46,7 +49,7 @@ for number, source in enumerate(blocks, 1):
     env.pop("TZSIM_KEYS", None)
     ran = subprocess.run([java, "-Xcheck:jni", f"-Djava.io.tmpdir={folder}", "-cp", jar + os.pathsep + ".", name],
                          cwd=folder, env=env, capture_output=True, text=True, timeout=120)
-    if ran.returncode != 0 or ran.stdout == "" or "WARNING in native method" in ran.stdout + ran.stderr:
+    if ran.returncode != 0 or ran.stdout == "" or jni_warnings.search(ran.stdout + ran.stderr):
         failures.append(f"java block {number} ({name}) ends with status {ran.returncode}:\n"
                         f"--- stdout\n{ran.stdout}--- stderr\n{ran.stderr}")
 
