@@ -47,16 +47,21 @@ endif()
 
 # The base library and the configuration store for other C++ code. Their
 # headers are included as "base/..." and "profiling/...", from the source
-# tree in the build and from include/tezraljni64 once installed.
+# tree in the build and from include/tezraljni64 once installed. The
+# headers need C++17 (std::string_view, inline variables): each target
+# requires it of whoever links it, so a project set to an older standard
+# is compiled as C++17 instead of failing inside the headers.
 set(TZ_EXPORTED)
 foreach(target mvb_base mvb_profiling)
   if(TARGET ${target})
     set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES
       "$<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>;$<INSTALL_INTERFACE:${TZ_INSTALL_INCLUDE}>")
+    target_compile_features(${target} PUBLIC cxx_std_17)
     list(APPEND TZ_EXPORTED ${target})
   endif()
 endforeach()
 if(TARGET mvb_messages)
+  target_compile_features(mvb_messages PUBLIC cxx_std_17)
   list(APPEND TZ_EXPORTED mvb_messages)
 endif()
 if(TZ_EXPORTED)
