@@ -10,6 +10,7 @@
 #   lib/libmvb_base.a, lib/libmvb_profiling.a the base library and the
 #   lib/tezraljni64/objects/                  configuration store; the message table
 #   include/tezraljni64/{base,profiling}/     their headers
+#   README.txt, CHANGELOG.md                  the packages only: their first page
 #   lib/cmake/tezraljni64/                    the CMake package: find_package(tezraljni64)
 #                                             gives tezraljni64::mvb_base,
 #                                             tezraljni64::mvb_profiling,
@@ -82,6 +83,22 @@ if(TZ_EXPORTED)
           DESTINATION ${TZ_INSTALL_CMAKE})
 endif()
 
+# The packages' own first page, at their top level beside the folders:
+# README.txt (what each folder holds, the key report and the JUnit sample
+# run from there with the platform's commands) and CHANGELOG.md. A plain
+# `cmake --install` into a prefix leaves them out (component package).
+if(MVB_WINDOWS)
+  set(tz_package_readme ${CMAKE_SOURCE_DIR}/cmake/package/README-windows.txt.in)
+else()
+  set(tz_package_readme ${CMAKE_SOURCE_DIR}/cmake/package/README-linux.txt.in)
+endif()
+configure_file(${tz_package_readme} ${CMAKE_BINARY_DIR}/package-README.txt @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/package-README.txt DESTINATION . RENAME README.txt
+        COMPONENT package EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_SOURCE_DIR}/CHANGELOG.md DESTINATION . COMPONENT package EXCLUDE_FROM_ALL)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};tezraljni64;ALL;/"
+                                 "${CMAKE_BINARY_DIR};tezraljni64;package;/")
+
 # The simulated key runtime, a component of its own for testing programs
 # on a machine without a key: `cmake --install <build> --component
 # simulator`. A plain install leaves it out; the packages (the Windows ZIP,
@@ -104,8 +121,7 @@ if(TARGET tzsim_main AND TARGET tzsim_ext)
           COMPONENT simulator EXCLUDE_FROM_ALL)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/junit/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tezraljni64/samples/junit
           USE_SOURCE_PERMISSIONS COMPONENT simulator EXCLUDE_FROM_ALL)
-  set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};tezraljni64;ALL;/"
-                                   "${CMAKE_BINARY_DIR};tezraljni64;simulator;/")
+  list(APPEND CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};tezraljni64;simulator;/")
   set(CPACK_COMPONENT_SIMULATOR_DISPLAY_NAME "Simulated key runtime (not the real runtime)")
   set(CPACK_COMPONENT_SIMULATOR_DESCRIPTION
       "A simulated TzWin64.dll and TzExt64.dll answering from a key file, for testing programs without a key")
