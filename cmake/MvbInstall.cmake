@@ -10,6 +10,7 @@
 #   lib/libmvb_base.a, lib/libmvb_profiling.a the base library and the
 #   lib/tezraljni64/objects/                  configuration store; the message table
 #   include/tezraljni64/{base,profiling}/     their headers
+#   README.txt, CHANGELOG.md                  the packages only: their first page
 #   lib/cmake/tezraljni64/                    the CMake package: find_package(tezraljni64)
 #                                             gives tezraljni64::mvb_base,
 #                                             tezraljni64::mvb_profiling,
@@ -47,16 +48,21 @@ endif()
 
 # The base library and the configuration store for other C++ code. Their
 # headers are included as "base/..." and "profiling/...", from the source
-# tree in the build and from include/tezraljni64 once installed.
+# tree in the build and from include/tezraljni64 once installed. The
+# headers need C++17 (std::string_view, inline variables): each target
+# requires it of whoever links it, so a project set to an older standard
+# is compiled as C++17 instead of failing inside the headers.
 set(TZ_EXPORTED)
 foreach(target mvb_base mvb_profiling)
   if(TARGET ${target})
     set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES
       "$<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>;$<INSTALL_INTERFACE:${TZ_INSTALL_INCLUDE}>")
+    target_compile_features(${target} PUBLIC cxx_std_17)
     list(APPEND TZ_EXPORTED ${target})
   endif()
 endforeach()
 if(TARGET mvb_messages)
+  target_compile_features(mvb_messages PUBLIC cxx_std_17)
   list(APPEND TZ_EXPORTED mvb_messages)
 endif()
 if(TZ_EXPORTED)
@@ -76,6 +82,22 @@ if(TZ_EXPORTED)
   install(FILES ${CMAKE_BINARY_DIR}/tezraljni64Config.cmake ${CMAKE_BINARY_DIR}/tezraljni64ConfigVersion.cmake
           DESTINATION ${TZ_INSTALL_CMAKE})
 endif()
+
+# The packages' own first page, at their top level beside the folders:
+# README.txt (what each folder holds, the key report and the JUnit sample
+# run from there with the platform's commands) and CHANGELOG.md. A plain
+# `cmake --install` into a prefix leaves them out (component package).
+if(MVB_WINDOWS)
+  set(tz_package_readme ${CMAKE_SOURCE_DIR}/cmake/package/README-windows.txt.in)
+else()
+  set(tz_package_readme ${CMAKE_SOURCE_DIR}/cmake/package/README-linux.txt.in)
+endif()
+configure_file(${tz_package_readme} ${CMAKE_BINARY_DIR}/package-README.txt @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/package-README.txt DESTINATION . RENAME README.txt
+        COMPONENT package EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_SOURCE_DIR}/CHANGELOG.md DESTINATION . COMPONENT package EXCLUDE_FROM_ALL)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};tezraljni64;ALL;/"
+                                 "${CMAKE_BINARY_DIR};tezraljni64;package;/")
 
 # The simulated key runtime, a component of its own for testing programs
 # on a machine without a key: `cmake --install <build> --component
@@ -99,8 +121,7 @@ if(TARGET tzsim_main AND TARGET tzsim_ext)
           COMPONENT simulator EXCLUDE_FROM_ALL)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/junit/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tezraljni64/samples/junit
           USE_SOURCE_PERMISSIONS COMPONENT simulator EXCLUDE_FROM_ALL)
-  set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};tezraljni64;ALL;/"
-                                   "${CMAKE_BINARY_DIR};tezraljni64;simulator;/")
+  list(APPEND CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};tezraljni64;simulator;/")
   set(CPACK_COMPONENT_SIMULATOR_DISPLAY_NAME "Simulated key runtime (not the real runtime)")
   set(CPACK_COMPONENT_SIMULATOR_DESCRIPTION
       "A simulated TzWin64.dll and TzExt64.dll answering from a key file, for testing programs without a key")

@@ -31,6 +31,15 @@ else()
   set(MVB_TEST_RESULTS_ARG "${MVB_TEST_RESULTS}")
 endif()
 
+# What a JVM run with -Xcheck:jni prints when the library breaks a JNI rule,
+# in one pattern for every test that runs our code in a JVM: the checks'
+# warnings and fatal errors ("WARNING in native method: ...", "FATAL ERROR
+# in native method: ..."), the local-reference overflow ("WARNING: JNI local
+# refs: ..."), and the lines HotSpot starts with "Warning: " (a JNI call
+# inside a Get/Release...Critical region, a signal handler the library
+# replaced). The Python tests that start JVMs get it as MVB_JNI_CHECK_FAIL.
+set(MVB_JNI_CHECK_FAIL "WARNING in native method|FATAL ERROR in native method|JNI local refs|Warning: ")
+
 # mvb_add_gtest(<name> SOURCES <files...> [LIBS <targets...>]
 #               [ENVIRONMENT <VAR=value...>] [NO_MAIN])
 # Builds one test program and registers it with CTest (under Wine for the

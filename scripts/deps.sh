@@ -47,10 +47,18 @@ mvb_ensure_packages() {
   fi
 }
 
-# Wine keeps its prefix inside the build tree, so a run never touches the
-# user's own Wine set-up; the first start creates it.
+# Wine's prefix: the one the caller has set in WINEPREFIX (a relative one
+# taken from the caller's folder), else build/wineprefix inside the build
+# tree, so that a run never touches the user's own Wine set-up unless asked
+# to; the first start creates it. Its server is restarted here.
 mvb_setup_wine() {
-  export WINEPREFIX="$MVB_ROOT/build/wineprefix"
+  if [ -n "${WINEPREFIX:-}" ]; then
+    WINEPREFIX=$(realpath -ms -- "$WINEPREFIX")
+  else
+    WINEPREFIX="$MVB_ROOT/build/wineprefix"
+  fi
+  export WINEPREFIX
+  MVB_WINE_STARTED=1
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
   # One persistent server for the whole run, started here with no pipes

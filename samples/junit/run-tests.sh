@@ -3,14 +3,32 @@
 # simulated key runtime, once per key file.
 #   run-tests.sh <install prefix> [junit-platform-console-standalone.jar]
 # The prefix holds the library (lib/), the Java API (share/java/) and the
-# simulated runtime (lib/tezraljni64-simulated-runtime/).
+# simulated runtime (lib/tezraljni64-simulated-runtime/). Exit status: 0 all
+# tests passed, 1 a test failed, 2 the command line or the prefix is not
+# what it should be, or the JUnit jar is missing.
 set -eu
+usage="usage: run-tests.sh <install prefix> [junit-platform-console-standalone.jar]"
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+  echo "$usage" >&2
+  exit 2
+fi
+case $1 in
+  -h|--help) echo "$usage"; exit 0 ;;
+esac
 prefix=$1
 junit=${2:-/usr/share/java/junit-platform-console-standalone.jar}
+api=$prefix/share/java/tzjavaapi.jar
+if [ ! -f "$api" ]; then
+  echo "run-tests.sh: $api not found: $prefix is not an install prefix ($usage)" >&2
+  exit 2
+fi
+if [ ! -f "$junit" ]; then
+  echo "run-tests.sh: the JUnit 5 console launcher $junit is not there (Debian package junit5: apt-get install junit5)" >&2
+  exit 2
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-api=$prefix/share/java/tzjavaapi.jar
 # find hands the file names to javac as they are (a folder name may hold a space).
 find "$here/src" "$here/test" -name '*.java' -exec javac -d "$out" -cp "$api:$junit" {} +
 run() {

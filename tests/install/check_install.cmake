@@ -4,7 +4,7 @@
 #         -DWINDOWS=ON|OFF [-DTOOLCHAIN=<file>] [-DEMULATOR=<program>] -P check_install.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
 
-file(REMOVE_RECURSE ${PREFIX} ${PREFIX}-consumer)
+file(REMOVE_RECURSE ${PREFIX} ${PREFIX}-consumer ${PREFIX}-consumer-cxx14)
 get_filename_component(parent ${PREFIX} DIRECTORY)
 file(MAKE_DIRECTORY ${parent})
 run("install" ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX})
@@ -43,3 +43,15 @@ if(NOT output MATCHES "consumer: ok")
   message(FATAL_ERROR "consumer: ${output}")
 endif()
 message(STATUS "${output}")
+
+# A consumer that asks for C++14: the package's targets require C++17, so
+# CMake builds it as C++17 (main.cpp asserts the standard it is compiled
+# with) rather than failing in the headers on std::string_view.
+string(REPLACE "${PREFIX}-consumer" "${PREFIX}-consumer-cxx14" configure "${configure}")
+run("configure of the C++14 consumer" ${configure} -DCMAKE_CXX_STANDARD=14)
+run("build of the C++14 consumer" ${CMAKE_COMMAND} --build ${PREFIX}-consumer-cxx14)
+string(REPLACE "${PREFIX}-consumer" "${PREFIX}-consumer-cxx14" program "${program}")
+run("C++14 consumer" ${EMULATOR} ${program})
+if(NOT output MATCHES "consumer: ok")
+  message(FATAL_ERROR "C++14 consumer: ${output}")
+endif()

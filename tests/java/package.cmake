@@ -87,4 +87,10 @@ if(TZ_MVN)
            COMMAND ${check} maven ${TZ_MVN} ${Java_JAVA_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/java/maven-consumer
                    ${TZ_MAVEN_REPO} ${CMAKE_BINARY_DIR}/maven-consumer)
   set_tests_properties(java_maven_consumer PROPERTIES ENVIRONMENT "${MVB_JVM_SANITIZER_ENV}")
+  # The README's POM snippet in a POM of its own, built with the README's
+  # offline command.
+  add_test(NAME readme_maven_snippet
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/docs/check_readme_maven.py
+                   ${CMAKE_SOURCE_DIR}/README.md ${TZ_MVN} ${CMAKE_SOURCE_DIR}/tests/java/maven-consumer/settings.xml
+                   ${TZ_MAVEN_REPO} ${CMAKE_BINARY_DIR}/readme-maven)
 endif()

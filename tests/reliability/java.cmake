@@ -23,7 +23,7 @@ get_target_property(TZ_RELIABILITY_API_JAR tzjavaapi JAR_FILE)
 get_target_property(TZ_RELIABILITY_TESTS_JAR tztests JAR_FILE)
 
 # Same pattern as the other Java tests: any JNI warning of -Xcheck:jni fails.
-set(TZ_JNI_WARNINGS "WARNING in native method|FATAL ERROR in native method|JNI local refs")
+set(TZ_JNI_WARNINGS "${MVB_JNI_CHECK_FAIL}")
 
 # tz_add_reliability_test(<name> <test class> <environment> [-D... options])
 function(tz_add_reliability_test name testClass environment)
@@ -52,7 +52,7 @@ endforeach()
 
 # The JNI checks really print what the Java tests fail on: a native method
 # that breaks a rule on purpose must produce a line of that pattern.
-foreach(rule pending-exception local-references)
+foreach(rule pending-exception local-references critical-region)
   add_test(NAME java_jni_check_${rule}
            COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=${CMAKE_BINARY_DIR}/bin
                    -cp ${TZ_RELIABILITY_JAR} com.morvane.reliability.JniWarningMain ${rule}

@@ -18,4 +18,13 @@ JNIEXPORT void JNICALL Java_com_morvane_reliability_JniWarningMain_exceedLocalRe
     for (int i = 0; i < 100; ++i) env->NewStringUTF("one more local reference");
 }
 
+JNIEXPORT void JNICALL Java_com_morvane_reliability_JniWarningMain_callInCriticalRegion(JNIEnv* env, jclass,
+                                                                                      jintArray array) {
+    void* elements = env->GetPrimitiveArrayCritical(array, nullptr);
+    // Not allowed between Get and ReleasePrimitiveArrayCritical.
+    jclass other = env->FindClass("java/lang/Object");
+    (void)other;
+    if (elements != nullptr) env->ReleasePrimitiveArrayCritical(array, elements, JNI_ABORT);
+}
+
 }  // extern "C"

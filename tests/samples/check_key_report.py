@@ -6,7 +6,8 @@ exit status of each way it can end.
 usage: check_key_report.py <java> <tzsamples.jar> <library folder> <runtime folder> [README.md [version]]
 
 With the README, the output it shows must be what the program prints; with
-the project's version, --version must print it.
+the project's version, --version must print it. MVB_JNI_CHECK_FAIL is the
+pattern of the JVM's JNI warnings (CTest sets it): any of them fails.
 """
 import json
 import os
@@ -36,7 +37,8 @@ def run(*args, runtime_path=runtime, keys=None, locale=None, binary=False):
 
 
 failures = []
-JNI_WARNINGS = re.compile(r"WARNING in native method|FATAL ERROR in native method|JNI local refs")
+# The lines of the JVM's JNI checks, the pattern every JVM test fails on.
+JNI_WARNINGS = re.compile(os.environ["MVB_JNI_CHECK_FAIL"])
 
 
 def check(condition, what, result=None):
@@ -181,6 +183,75 @@ for keys, where in [(missing, missing + ": "), (bad, bad + ":3: [Boxes]: unknown
     check(result.returncode == 3 and result.stdout == "" and len(lines) == 1 and
           lines[0].startswith("simulated runtime: " + where),
           f"unreadable key file {keys}: exit 3, the simulator's one line only", result)
+
+# A command line it does not take: one line that says why and points to
+# --help, exit 2, nothing on standard output.
+for args in [("--foo",), ("extra",), ("--open=4660:1",), ("--json", "extra"), ("--pages", "--bar")]:
+    result = run(*args)
+    lines = result.stderr.splitlines()
+    check(result.returncode == 2 and result.stdout == "" and len(lines) == 1 and lines[0].endswith("(see --help)")
+          and args[-1] in lines[0], f"{' '.join(args)}: refused with one line pointing to --help, exit 2", result)
+
+# A list the runtime could not answer is shown as not read, with the
+# error's name, not as an empty list.
+def key_file(name, text):
+    path = os.path.abspath(name)
+    with open(path, "w") as f:
+        f.write(text)
+    return path
+
+
+eleven_entries = key_file("key_report_11_entries.ini", "[Port USB]\nNumber=1\n[Box A]\nPort=USB\nSerial=500\n" +
+                          "".join(f"Entry{n}=10, {n}\n" for n in range(1, 12)))
+eleven_boxes = key_file("key_report_11_boxes.ini", "[Port USB]\nNumber=1\n" +
+                        "".join(f"[Box B{n}]\nPort=USB\nSerial={n}\n" for n in range(1, 12)))
+json_outputs = {}
+for keys, section, note, owner, list_name in [
+        (eleven_entries, "Entries", "entry table of box 500 on USB: not read (MORE_DATA)",
+         lambda r: r["ports"][0]["boxes"][0], "entries"),
+        (eleven_boxes, "Boxes", "boxes on port USB: not read (MORE_DATA)", lambda r: r["ports"][0], "boxes")]:
+    result = run(keys=keys)
+    shown = result.stdout.split(f"\n{section}\n", 1)[-1].split("\n\n", 1)[0]
+    check(result.returncode == 1 and shown == "  " + note, f"{section} not read: the note, not (none)", result)
+    result = run("--json", keys=keys)
+    try:
+        report = json.loads(result.stdout)
+        json_outputs[section] = report
+        check(owner(report)[list_name] is None and owner(report)["notRead"] == {list_name: "MORE_DATA"} and
+              any("MORE_DATA" in e for e in report["errors"]), f"json: {list_name} null and named in notRead", result)
+    except (ValueError, KeyError, IndexError, TypeError) as e:
+        failures.append(f"json of {keys}: {e!r}\n{result.stdout}")
+
+# docs/key-report.md lists every field of the JSON report: each field the
+# report prints is listed there, and each field listed there is printed by
+# one of these runs.
+def fields(value, path=""):
+    found = set()
+    if isinstance(value, dict):
+        for key, inner in value.items():
+            name = f"{path}.{key}" if path else key
+            found |= {name} | fields(inner, name)
+    elif isinstance(value, list):
+        for inner in value:
+            found |= fields(inner, path + "[]")
+    return found
+
+
+if readme:
+    page = os.path.join(os.path.dirname(readme), "docs", "key-report.md")
+    with open(page, encoding="utf-8") as f:
+        documented = set(re.findall(r"^\| `([^`]+)` \|", f.read(), re.M))
+    printed = set()
+    for args, keys in [(("--json", "--pages"), None), (("--json", "--open", "4711:1"), None)]:
+        result = run(*args, keys=keys)
+        printed |= fields(json.loads(result.stdout)) if result.returncode == 0 else set()
+    for report in json_outputs.values():
+        printed |= fields(report)
+    # No key file makes these lists fail; their objects are printed only then.
+    unprinted = {"notRead", "notRead.ports", "notRead.servers", "servers[].notRead", "servers[].notRead.clusters"}
+    check(printed - documented == set(), f"docs/key-report.md: printed fields not listed: {sorted(printed - documented)}")
+    check(documented - printed - unprinted == set(),
+          f"docs/key-report.md: listed fields never printed: {sorted(documented - printed - unprinted)}")
 
 for failure in failures:
     print("FAILED:", failure)

@@ -14,6 +14,8 @@ com.morvane classes and nothing of com.morvane.tz) is compiled with
 README's command for it must not ask for another release. The programs run
 on the JDK given, the one the build uses; for a block of the raw API, every
 class it loads from the jar must then have class-file version 52 (Java 8).
+MVB_JNI_CHECK_FAIL is the pattern of the JVM's JNI warnings (CTest sets
+it): any of them fails.
 """
 import os
 import re
@@ -28,6 +30,7 @@ os.makedirs(work)
 with open(readme, encoding="utf-8") as f:
     text = f.read()
 
+jni_warnings = re.compile(os.environ["MVB_JNI_CHECK_FAIL"])
 failures = []
 commands = re.findall(r"^\s*(javac .*?(\w+)\.java)\s*$", text, re.M)
 releases = {}
@@ -71,7 +74,7 @@ for number, source in enumerate(blocks, 1):
     log = ["-Xlog:class+load=info:file=classes.log"] if release == "8" else []
     ran = subprocess.run([java, "-Xcheck:jni", *log, f"-Djava.io.tmpdir={folder}", "-cp", jar + os.pathsep + ".",
                           name], cwd=folder, env=env, capture_output=True, text=True, timeout=120)
-    if ran.returncode != 0 or ran.stdout == "" or "WARNING in native method" in ran.stdout + ran.stderr:
+    if ran.returncode != 0 or ran.stdout == "" or jni_warnings.search(ran.stdout + ran.stderr):
         failures.append(f"java block {number} ({name}) ends with status {ran.returncode}:\n"
                         f"--- stdout\n{ran.stdout}--- stderr\n{ran.stderr}")
     if log:

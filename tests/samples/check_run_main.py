@@ -10,6 +10,7 @@ succeeds, or fails when FAKE_CMAKE_FAILS is set), and the real java runs the
 real key report against the simulated runtime.
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -91,6 +92,17 @@ check(result.returncode == 5 and result.stderr.startswith(f"KeyInfo: --snapshot 
 
 result = run("--version")
 check(result.returncode == 0 and result.stdout == f"KeyInfo {version}\n", "--version", result)
+
+# --help describes the script without building anything: every option of
+# the key report, the key file's variable and every exit status, 4 and 5 too.
+result = run("--help", cmake_fails=True)
+options = set(re.findall(r"^  (--[a-z]+)", subprocess.run(
+    ["java", "-jar", os.path.join(bin_folder, "tzsamples.jar"), "--help"], capture_output=True, text=True).stdout,
+    re.M))
+check(result.returncode == 0 and result.stdout.startswith("usage: bash scripts/run-main") and
+      "TZSIM_KEYS" in result.stdout and all(re.search(rf"^  {n}  ", result.stdout, re.M) for n in "012345") and
+      len(options) >= 5 and all(re.search(rf"^  {o}\b", result.stdout, re.M) for o in options),
+      f"--help: the script, TZSIM_KEYS, exit statuses 0 to 5 and the options {sorted(options)}", result)
 
 for failure in failures:
     print("FAILED:", failure)

@@ -35,7 +35,8 @@ MACHINES = [os.path.join(source, "sim", "default-keys.ini"),
             os.path.join(source, "tests", "java", "compat", "clusters.ini"),
             os.path.join(source, "tests", "calltable", "keys.ini"),
             *sorted(glob.glob(os.path.join(source, "samples", "junit", "keys", "*.ini")))]
-JNI_WARNINGS = re.compile(r"WARNING in native method|FATAL ERROR in native method|JNI local refs")
+# The JVM's JNI warnings (CTest sets MVB_JNI_CHECK_FAIL): any of them fails.
+JNI_WARNINGS = re.compile(os.environ["MVB_JNI_CHECK_FAIL"])
 failures = []
 
 
@@ -68,6 +69,20 @@ def report(keys, *args):
     return data, errors
 
 
+def as_carried(data):
+    """The report as a snapshot can carry it: a list the runtime could not
+    deliver (null, named in its owner's notRead: a list longer than ten
+    fails with MORE_DATA) is left out of the snapshot, so the snapshot's
+    report has it empty."""
+    if isinstance(data, list):
+        return [as_carried(item) for item in data]
+    if not isinstance(data, dict):
+        return data
+    unread = data.get("notRead") or {}
+    return {key: [] if key in unread and value is None else as_carried(value)
+            for key, value in data.items() if key != "notRead"}
+
+
 def modified_utf8(data):
     """The text of bytes in modified UTF-8 (C0 80 for U+0000, surrogate pairs in 3-byte halves)."""
     text = data.replace(b"\xc0\x80", b"\x00").decode("utf-8", "surrogatepass")
@@ -80,9 +95,10 @@ def values(data):
 
 
 def first_entries(data):
-    """The firm and user code of the first entry of every box the report lists."""
+    """The firm and user code of the first entry of every box the report lists
+    (a list that was not read is null)."""
     return [(box["entries"][0]["firmCode"], box["entries"][0]["userCode"])
-            for port in data["ports"] for box in port["boxes"] if box["entries"]]
+            for port in data["ports"] for box in port.get("boxes") or [] if box.get("entries")]
 
 
 for machine in MACHINES:
@@ -107,11 +123,15 @@ for machine in MACHINES:
         check(error in comments, f"{name}: the failed call {error!r} is in the snapshot's comments")
 
     got, got_errors = report(snapshot)
-    check(got == want and got_errors == [], f"{name}: the snapshot's JSON report is the machine's"
+    check(got == as_carried(want) and got_errors == [], f"{name}: the snapshot's JSON report is the machine's"
           f"\n--- machine\n{json.dumps(want, indent=1)}\n--- snapshot\n{json.dumps(got, indent=1)}")
-    table, table_of_snapshot = run(keys=machine), run(keys=snapshot)
-    check(table_of_snapshot.stdout == table.stdout and table_of_snapshot.stderr == "",
-          f"{name}: the snapshot's table report is the machine's", table_of_snapshot)
+    # The tables, of a machine whose lists were all read: a list that was
+    # not has a note in the machine's tables and is empty in the snapshot's
+    # (the JSON above compares the rest).
+    if not errors:
+        table, table_of_snapshot = run(keys=machine), run(keys=snapshot)
+        check(table_of_snapshot.stdout == table.stdout and table_of_snapshot.stderr == "",
+              f"{name}: the snapshot's table report is the machine's", table_of_snapshot)
     # The report opens one entry; opening the first entry of each box shows
     # the driver interface of each port with an entry.
     for firm, user in first_entries(want)[1:]:

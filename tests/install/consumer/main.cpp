@@ -1,6 +1,7 @@
 // Uses the installed base library: an LZ round trip, an INI text built in
-// memory, and an exception message from the message table. Prints
-// "consumer: ok" when all three give what they should.
+// memory, an INI file edited by hand and flushed, and an exception message
+// from the message table. Prints "consumer: ok" when all four give what
+// they should.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -9,7 +10,11 @@
 
 #include "base/exception.h"
 #include "base/lz.h"
+#include "profiling/profiling_ini.h"
 #include "profiling/profiling_ini_membuff.h"
+
+// The package's targets require C++17, whatever standard the project asks for.
+static_assert(__cplusplus >= 201703L, "built as C++17 or later");
 
 namespace {
 
@@ -46,6 +51,40 @@ bool IniText() {
     return true;
 }
 
+// What the README says a Flush does to a file edited by hand: rewritten
+// whole in the store's form once a value changed (CR LF, no blanks before
+// "=" or around a line, one empty line after each section, a comment kept
+// with the section above it).
+bool HandEditedFile() {
+    const char* path = "consumer-hand-edited.ini";
+    const std::string edited = "; the application\n[App]\nName = Demo app\n  Size=3  \n\n; window placement\n"
+                               "[Window]\nLeft=10\n";
+    if (std::FILE* f = std::fopen(path, "wb")) {
+        std::fwrite(edited.data(), 1, edited.size(), f);
+        std::fclose(f);
+    } else {
+        return Fail("cannot write the INI file");
+    }
+    {
+        mvb::ProfilingIni ini;
+        ini.SetFileName(path);
+        ini.SetTopic("Window");
+        ini.WriteString("Top", "1");
+        ini.Flush();
+    }
+    std::string written;
+    if (std::FILE* f = std::fopen(path, "rb")) {
+        char buffer[512];
+        written.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
+        std::fclose(f);
+    }
+    std::remove(path);
+    if (written != "[App]\r\n; the application\r\nName= Demo app\r\nSize=3\r\n; window placement\r\n\r\n"
+                   "[Window]\r\nLeft=10\r\nTop=1\r\n\r\n")
+        return Fail(("hand-edited INI file after Flush: " + written).c_str());
+    return true;
+}
+
 bool Message() {
     const std::string message = mvb::Exception(1016, "keys.ini").what();
     if (message.find("bad file/folder: keys.ini") == std::string::npos) return Fail(message.c_str());
@@ -58,7 +97,8 @@ int main() {
     const bool lz = LzRoundTrip();
     const bool ini = IniText();
     const bool message = Message();
-    if (!lz || !ini || !message) return 1;
+    const bool edited = HandEditedFile();
+    if (!lz || !ini || !message || !edited) return 1;
     std::printf("consumer: ok\n");
     return 0;
 }

@@ -159,8 +159,8 @@ public final class KeyInfo {
                     snapshot = args[++i];
                 }
                 default -> {
-                    err.println("KeyInfo: unknown option " + args[i]);
-                    err.print(USAGE);
+                    err.println("KeyInfo: " + (args[i].startsWith("-") ? "unknown option " : "unexpected argument ")
+                            + args[i] + " (see --help)");
                     return EXIT_USAGE;
                 }
             }
@@ -295,12 +295,36 @@ public final class KeyInfo {
         runtime.put("version2", KeyRuntime.version2());
         runtime.put("version3", KeyRuntime.version3());
         report.put("runtime", runtime);
-        List<Object> ports = ports();
+        List<Object> ports = ports(report);
         report.put("ports", ports);
         report.put("openedEntry", openEntry(ports));
-        report.put("servers", servers());
+        report.put("servers", servers(report));
         report.put("errors", new ArrayList<Object>(errors));
+        // The lists not read, after the lists themselves.
+        Object notRead = report.remove("notRead");
+        if (notRead != null) {
+            report.put("notRead", notRead);
+        }
         return report;
+    }
+
+    /**
+     * A list the runtime answers, or null when the call failed: the failure
+     * is reported, and the owner's {@code notRead} map names the list with
+     * the error's name, so that the report shows the list as not read
+     * rather than as empty.
+     */
+    private <T> List<T> list(Map<String, Object> owner, String key, String what, Supplier<List<T>> call) {
+        try {
+            return call.get();
+        } catch (TzException e) {
+            failed(e, what);
+            @SuppressWarnings("unchecked")
+            Map<String, Object> notRead = (Map<String, Object>) owner.computeIfAbsent("notRead",
+                    k -> new LinkedHashMap<String, Object>());
+            notRead.put(key, e.errorName());
+            return null;
+        }
     }
 
     private static void putVersion(Map<String, Object> map, Version v) {
@@ -312,9 +336,13 @@ public final class KeyInfo {
         }
     }
 
-    private List<Object> ports() {
+    private List<Object> ports(Map<String, Object> report) {
+        List<String> names = list(report, "ports", "", KeyRuntime::ports);
+        if (names == null) {
+            return null;
+        }
         List<Object> ports = new ArrayList<>();
-        for (String name : orEmpty(attempt("", KeyRuntime::ports))) {
+        for (String name : names) {
             Map<String, Object> port = new LinkedHashMap<>();
             port.put("name", name);
             PortInfo info = attempt("port " + name, () -> KeyRuntime.port(name));
@@ -326,11 +354,13 @@ public final class KeyInfo {
             if (address != null) {
                 port.put("address", address);
             }
-            List<Object> boxes = new ArrayList<>();
-            for (Serial serial : orEmpty(attempt("port " + name, () -> KeyRuntime.boxes(name)))) {
+            List<Serial> serials = list(port, "boxes", "port " + name, () -> KeyRuntime.boxes(name));
+            List<Object> boxes = serials == null ? null : new ArrayList<>();
+            for (Serial serial : orEmpty(serials)) {
                 boxes.add(box(name, serial));
             }
             port.put("boxes", boxes);
+            moveLast(port, "notRead");
             ports.add(port);
         }
         return ports;
@@ -338,6 +368,14 @@ public final class KeyInfo {
 
     private static <T> List<T> orEmpty(List<T> list) {
         return list == null ? List.of() : list;
+    }
+
+    /** Puts a key of the map, when it is there, after the others. */
+    private static void moveLast(Map<String, Object> map, String key) {
+        Object value = map.remove(key);
+        if (value != null) {
+            map.put(key, value);
+        }
     }
 
     private Map<String, Object> box(String port, Serial serial) {
@@ -354,9 +392,9 @@ public final class KeyInfo {
             box.put("extMemPages", (long) config.extMemPages());
             box.put("asicBuild", (long) config.asicBuild());
         }
-        List<Object> entries = new ArrayList<>();
-        List<BoxEntry> table = orEmpty(attempt("entry table of " + what, () -> KeyRuntime.entries(port, serial)));
-        for (int i = 0; i < table.size(); i++) {
+        List<BoxEntry> table = list(box, "entries", "entry table of " + what, () -> KeyRuntime.entries(port, serial));
+        List<Object> entries = table == null ? null : new ArrayList<>();
+        for (int i = 0; table != null && i < table.size(); i++) {
             BoxEntry e = table.get(i);
             Map<String, Object> entry = new LinkedHashMap<>();
             entry.put("index", (long) i + 1);
@@ -383,6 +421,7 @@ public final class KeyInfo {
             }
             box.put("pages", list);
         }
+        moveLast(box, "notRead");
         return box;
     }
 
@@ -435,10 +474,10 @@ public final class KeyInfo {
 
     @SuppressWarnings("unchecked")
     private static long[] firstEntry(List<Object> ports) {
-        for (Object port : ports) {
-            for (Object box : (List<Object>) ((Map<String, Object>) port).get("boxes")) {
+        for (Object port : orEmpty(ports)) {
+            for (Object box : orEmpty((List<Object>) ((Map<String, Object>) port).get("boxes"))) {
                 List<Object> entries = (List<Object>) ((Map<String, Object>) box).get("entries");
-                if (!entries.isEmpty()) {
+                if (entries != null && !entries.isEmpty()) {
                     Map<String, Object> entry = (Map<String, Object>) entries.get(0);
                     return new long[] {(Long) entry.get("firmCode"), (Long) entry.get("userCode")};
                 }
@@ -447,9 +486,12 @@ public final class KeyInfo {
         return null;
     }
 
-    private List<Object> servers() {
+    private List<Object> servers(Map<String, Object> report) {
+        List<String> names = list(report, "servers", "", KeyRuntime::serverNames);
+        if (names == null) {
+            return null;
+        }
         List<Object> servers = new ArrayList<>();
-        List<String> names = orEmpty(attempt("", KeyRuntime::serverNames));
         for (int i = 0; i < names.size(); i++) {
             int index = i;
             String name = names.get(i);
@@ -463,8 +505,9 @@ public final class KeyInfo {
                 server.put("clustersAvailable", (long) state.clustersAvailable());
                 server.put("clustersInUse", (long) state.clustersInUse());
             }
-            List<Object> clusters = new ArrayList<>();
-            for (Cluster c : orEmpty(attempt("server " + name, () -> KeyRuntime.clusters(index)))) {
+            List<Cluster> list = list(server, "clusters", "server " + name, () -> KeyRuntime.clusters(index));
+            List<Object> clusters = list == null ? null : new ArrayList<>();
+            for (Cluster c : orEmpty(list)) {
                 Map<String, Object> cluster = new LinkedHashMap<>();
                 cluster.put("id", (long) c.id());
                 cluster.put("name", c.name());
@@ -475,6 +518,7 @@ public final class KeyInfo {
                 clusters.add(cluster);
             }
             server.put("clusters", clusters);
+            moveLast(server, "notRead");
             servers.add(server);
         }
         return servers;
@@ -572,19 +616,25 @@ public final class KeyInfo {
             List<String[]> boxRows = new ArrayList<>();
             List<String[]> entryRows = new ArrayList<>();
             List<String[]> pageRows = new ArrayList<>();
-            for (Object p : ports) {
+            List<String> portNotes = notRead(report, "ports", "ports");
+            List<String> boxNotes = new ArrayList<>();
+            List<String> entryNotes = new ArrayList<>();
+            for (Object p : ports == null ? List.of() : ports) {
                 Map<String, Object> port = (Map<String, Object>) p;
                 List<Object> boxes = (List<Object>) port.get("boxes");
-                rows.add(new String[] {text(port.get("name")), text(port.get("number")), hex32(port.get("flags")),
-                    hex32(port.get("address")), String.valueOf(boxes.size())});
-                for (Object b : boxes) {
+                String name = text(port.get("name"));
+                rows.add(new String[] {name, text(port.get("number")), hex32(port.get("flags")),
+                    hex32(port.get("address")), boxes == null ? "-" : String.valueOf(boxes.size())});
+                boxNotes.addAll(notRead(port, "boxes", "boxes on port " + name));
+                for (Object b : boxes == null ? List.of() : boxes) {
                     Map<String, Object> box = (Map<String, Object>) b;
-                    String name = text(port.get("name"));
                     String serial = text(box.get("serial"));
                     boxRows.add(new String[] {name, serial, hex16(box.get("mask")), text(box.get("version")),
                         hex32(box.get("flags")), text(box.get("programCount")), hex32(box.get("config")),
                         text(box.get("extMemPages")), hex16(box.get("asicBuild"))});
-                    for (Object e : (List<Object>) box.get("entries")) {
+                    entryNotes.addAll(notRead(box, "entries", "entry table of box " + serial + " on " + name));
+                    List<Object> entries = (List<Object>) box.get("entries");
+                    for (Object e : entries == null ? List.of() : entries) {
                         Map<String, Object> entry = (Map<String, Object>) e;
                         entryRows.add(new String[] {name, serial, text(entry.get("index")),
                             text(entry.get("firmCode")), text(entry.get("userCode")), hex32(entry.get("data1")),
@@ -597,11 +647,11 @@ public final class KeyInfo {
                     }
                 }
             }
-            table(out, "Ports", new String[] {"Port", "Number", "Flags", "Address", "Boxes"}, rows);
+            table(out, "Ports", new String[] {"Port", "Number", "Flags", "Address", "Boxes"}, rows, portNotes);
             table(out, "Boxes", new String[] {"Port", "Serial", "Mask", "Version", "Flags", "Programs", "Config",
-                "Pages", "ASIC"}, boxRows);
+                "Pages", "ASIC"}, boxRows, boxNotes);
             table(out, "Entries", new String[] {"Port", "Serial", "Entry", "Firm code", "User code", "Data 1",
-                "Data 2", "Flags"}, entryRows);
+                "Data 2", "Flags"}, entryRows, entryNotes);
             if (!pageRows.isEmpty()) {
                 table(out, "Extended memory", new String[] {"Port", "Serial", "Page", "Signature", "Data"}, pageRows);
             }
@@ -626,12 +676,17 @@ public final class KeyInfo {
 
             rows = new ArrayList<>();
             List<String[]> clusterRows = new ArrayList<>();
-            for (Object s : (List<Object>) report.get("servers")) {
+            List<String> serverNotes = notRead(report, "servers", "key servers");
+            List<String> clusterNotes = new ArrayList<>();
+            List<Object> servers = (List<Object>) report.get("servers");
+            for (Object s : servers == null ? List.of() : servers) {
                 Map<String, Object> server = (Map<String, Object>) s;
+                clusterNotes.addAll(notRead(server, "clusters", "clusters of server " + text(server.get("name"))));
                 rows.add(new String[] {text(server.get("name")), text(server.get("address")),
                     text(server.get("update")), text(server.get("clustersAvailable")),
                     text(server.get("clustersInUse")), text(server.get("description"))});
-                for (Object c : (List<Object>) server.get("clusters")) {
+                List<Object> clusters = (List<Object>) server.get("clusters");
+                for (Object c : clusters == null ? List.of() : clusters) {
                     Map<String, Object> cluster = (Map<String, Object>) c;
                     clusterRows.add(new String[] {text(server.get("name")), text(cluster.get("id")),
                         text(cluster.get("name")), text(cluster.get("firmCode")), text(cluster.get("userCode")),
@@ -639,9 +694,19 @@ public final class KeyInfo {
                 }
             }
             table(out, "Key servers", new String[] {"Server", "Address", "Update", "Clusters", "In use",
-                "Description"}, rows);
+                "Description"}, rows, serverNotes);
             table(out, "Clusters", new String[] {"Server", "Id", "Name", "Firm code", "User code", "Users",
-                "Free"}, clusterRows);
+                "Free"}, clusterRows, clusterNotes);
+        }
+
+        /** The note of a list its owner could not read, for example "entry table of box 500 on USB: not read (MORE_DATA)". */
+        @SuppressWarnings("unchecked")
+        private static List<String> notRead(Map<String, Object> owner, String key, String what) {
+            Map<String, Object> notRead = (Map<String, Object>) owner.get("notRead");
+            if (notRead == null || !notRead.containsKey(key)) {
+                return List.of();
+            }
+            return List.of(what + ": not read (" + notRead.get(key) + ")");
         }
 
         private static String text(Object value) {
@@ -666,6 +731,15 @@ public final class KeyInfo {
 
         /** A title, a header line (unless headers is null) and rows, in columns two blanks apart. */
         static void table(PrintStream out, String title, String[] headers, List<String[]> rows) {
+            table(out, title, headers, rows, List.of());
+        }
+
+        /**
+         * A table followed by its notes, one line each: the lists of the
+         * table that could not be read. "(none)" only when the table has
+         * neither rows nor notes.
+         */
+        static void table(PrintStream out, String title, String[] headers, List<String[]> rows, List<String> notes) {
             out.println(title);
             List<String[]> all = new ArrayList<>();
             if (headers != null) {
@@ -673,8 +747,10 @@ public final class KeyInfo {
             }
             all.addAll(rows);
             if (rows.isEmpty()) {
-                out.println("  (none)");
-                out.println();
+                if (notes.isEmpty()) {
+                    out.println("  (none)");
+                }
+                notes(out, notes);
                 return;
             }
             int[] widths = new int[all.get(0).length];
@@ -692,6 +768,13 @@ public final class KeyInfo {
                     }
                 }
                 out.println(line);
+            }
+            notes(out, notes);
+        }
+
+        private static void notes(PrintStream out, List<String> notes) {
+            for (String note : notes) {
+                out.println("  " + note);
             }
             out.println();
         }

@@ -15,6 +15,9 @@ public final class JniWarningMain {
     /** Creates more local references than the native frame was given. */
     static native void exceedLocalReferences();
 
+    /** Calls a JNI function between GetPrimitiveArrayCritical and its release. */
+    static native void callInCriticalRegion(int[] array);
+
     public static void main(String[] args) {
         System.loadLibrary("tzjniwarn");
         if (args.length == 1 && args[0].equals("pending-exception")) {
@@ -25,8 +28,10 @@ public final class JniWarningMain {
             }
         } else if (args.length == 1 && args[0].equals("local-references")) {
             exceedLocalReferences();
+        } else if (args.length == 1 && args[0].equals("critical-region")) {
+            callInCriticalRegion(new int[16]);
         } else {
-            throw new IllegalArgumentException("pending-exception or local-references");
+            throw new IllegalArgumentException("pending-exception, local-references or critical-region");
         }
     }
 }
