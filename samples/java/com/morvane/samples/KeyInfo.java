@@ -12,7 +12,6 @@ import com.morvane.tz.PortInfo;
 import com.morvane.tz.Serial;
 import com.morvane.tz.Server;
 import com.morvane.tz.SystemInfo;
-import com.morvane.tz.TzError;
 import com.morvane.tz.TzException;
 import com.morvane.tz.Version;
 import java.io.PrintStream;
@@ -81,27 +80,17 @@ public final class KeyInfo {
             "with what could be read (status 1); with status 3 or 5 nothing is written.",
             "");
 
-    /** Ends the report: the runtime has already said why. */
-    private static final class Unusable extends RuntimeException {
-        private static final long serialVersionUID = 1L;
-
-        Unusable() {
-            super(null, null, false, false);
-        }
-    }
-
     /** The largest firm or user code: both are unsigned 32-bit numbers. */
     static final long MAX_CODE = 0xFFFFFFFFL;
 
     private final boolean pages;
     private final long[] open;
-    private final PrintStream err;
-    private final List<String> errors = new ArrayList<>();
+    private final RuntimeCalls calls;
 
     private KeyInfo(boolean pages, long[] open, PrintStream err) {
         this.pages = pages;
         this.open = open;
-        this.err = err;
+        this.calls = new RuntimeCalls(err);
     }
 
     /**
@@ -179,7 +168,7 @@ public final class KeyInfo {
         } catch (UnsatisfiedLinkError e) {
             err.println("KeyInfo: the library tezraljni64 cannot be loaded: " + e.getMessage());
             return EXIT_NO_RUNTIME;
-        } catch (Unusable e) {
+        } catch (RuntimeCalls.Unusable e) {
             return EXIT_NO_RUNTIME;
         }
         if (json) {
@@ -189,7 +178,7 @@ public final class KeyInfo {
         } else {
             Tables.write(report, out);
         }
-        return info.errors.isEmpty() ? EXIT_OK : EXIT_CALL_FAILED;
+        return info.calls.errors().isEmpty() ? EXIT_OK : EXIT_CALL_FAILED;
     }
 
     /** The version of this program, from its jar's manifest. */
@@ -246,28 +235,6 @@ public final class KeyInfo {
     // ---------------------------------------------------------------------
     // Collecting the report
 
-    /** The call's value, or null when it failed (reported with what it was about). */
-    private <T> T attempt(String what, Supplier<T> call) {
-        try {
-            return call.get();
-        } catch (TzException e) {
-            failed(e, what);
-            return null;
-        }
-    }
-
-    /** Records a failed call with the runtime's last error. */
-    private void failed(TzException e, String what) {
-        if (e.error() == TzError.KEY_FILE) {
-            throw new Unusable();
-        }
-        String message = e.call() + (what.isEmpty() ? "" : " (" + what + ")") + " failed: runtime error "
-                + e.lastError() + " (" + e.errorName() + ")";
-        errors.add(message);
-        err.println("KeyInfo: " + message);
-    }
-
-
     private Map<String, Object> collect() {
         Map<String, Object> report = new LinkedHashMap<>();
         Map<String, Object> library = new LinkedHashMap<>();
@@ -278,20 +245,13 @@ public final class KeyInfo {
             // Shown as "-", like any missing value.
         }
         report.put("library", library);
-        String description = "";
-        try {
-            description = KeyRuntime.runtimeDescription();
-        } catch (TzException e) {
-            if (e.error() == TzError.RUNTIME_MISSING) {
-                err.println("KeyInfo: the key runtime TzWin64.dll cannot be loaded: runtime error " + e.lastError()
-                        + " (" + e.errorName() + ")");
-                throw new Unusable();
-            }
-            failed(e, "runtime description");
+        String description = calls.runtimeDescription();
+        if (description == null) {
+            description = "";
         }
         Map<String, Object> runtime = new LinkedHashMap<>();
         runtime.put("description", description);
-        putVersion(runtime, attempt("runtime version", KeyRuntime::runtimeVersion));
+        putVersion(runtime, calls.attempt("runtime version", KeyRuntime::runtimeVersion));
         runtime.put("version2", KeyRuntime.version2());
         runtime.put("version3", KeyRuntime.version3());
         report.put("runtime", runtime);
@@ -299,7 +259,7 @@ public final class KeyInfo {
         report.put("ports", ports);
         report.put("openedEntry", openEntry(ports));
         report.put("servers", servers(report));
-        report.put("errors", new ArrayList<Object>(errors));
+        report.put("errors", new ArrayList<Object>(calls.errors()));
         // The lists not read, after the lists themselves.
         Object notRead = report.remove("notRead");
         if (notRead != null) {
@@ -318,7 +278,7 @@ public final class KeyInfo {
         try {
             return call.get();
         } catch (TzException e) {
-            failed(e, what);
+            calls.failed(e, what);
             @SuppressWarnings("unchecked")
             Map<String, Object> notRead = (Map<String, Object>) owner.computeIfAbsent("notRead",
                     k -> new LinkedHashMap<String, Object>());
@@ -345,12 +305,12 @@ public final class KeyInfo {
         for (String name : names) {
             Map<String, Object> port = new LinkedHashMap<>();
             port.put("name", name);
-            PortInfo info = attempt("port " + name, () -> KeyRuntime.port(name));
+            PortInfo info = calls.attempt("port " + name, () -> KeyRuntime.port(name));
             if (info != null) {
                 port.put("number", (long) info.number());
                 port.put("flags", info.flags());
             }
-            Long address = attempt("address of port " + name, () -> KeyRuntime.portAddress(name));
+            Long address = calls.attempt("address of port " + name, () -> KeyRuntime.portAddress(name));
             if (address != null) {
                 port.put("address", address);
             }
@@ -383,7 +343,7 @@ public final class KeyInfo {
         String what = "box " + serial.serial() + " on " + port;
         box.put("serial", serial.serial());
         box.put("mask", (long) serial.mask());
-        BoxConfig config = attempt("configuration of " + what, () -> KeyRuntime.boxConfig(port, serial));
+        BoxConfig config = calls.attempt("configuration of " + what, () -> KeyRuntime.boxConfig(port, serial));
         if (config != null) {
             box.put("version", (long) config.version());
             box.put("flags", config.flags());
@@ -410,7 +370,7 @@ public final class KeyInfo {
             List<Object> list = new ArrayList<>();
             for (int i = 0; config != null && i < config.extMemPages(); i++) {
                 int number = i;
-                Page page = attempt("page " + i + " of " + what, () -> KeyRuntime.page(port, serial, number));
+                Page page = calls.attempt("page " + i + " of " + what, () -> KeyRuntime.page(port, serial, number));
                 if (page != null) {
                     Map<String, Object> map = new LinkedHashMap<>();
                     map.put("page", (long) i);
@@ -432,7 +392,7 @@ public final class KeyInfo {
             return null;
         }
         String what = "firm " + codes[0] + ", user " + codes[1];
-        OpenedEntry entry = attempt(what, () -> KeyRuntime.open(codes[0], codes[1]));
+        OpenedEntry entry = calls.attempt(what, () -> KeyRuntime.open(codes[0], codes[1]));
         if (entry == null) {
             return null;
         }
@@ -440,7 +400,7 @@ public final class KeyInfo {
         opened.put("firmCode", codes[0]);
         opened.put("userCode", codes[1]);
         opened.put("handle", entry.handle());
-        EntryDescription description = attempt("description of " + what, entry::description);
+        EntryDescription description = calls.attempt("description of " + what, entry::description);
         if (description != null) {
             opened.put("port", description.port());
             opened.put("portNumber", description.portNumber());
@@ -448,24 +408,24 @@ public final class KeyInfo {
             opened.put("entry", (long) description.entry());
             opened.put("flags", description.flags());
         }
-        BoxEntry data = attempt("data of " + what, entry::data);
+        BoxEntry data = calls.attempt("data of " + what, entry::data);
         if (data != null) {
             opened.put("data1", data.data1());
             opened.put("data2", data.data2());
         }
-        EntryStatus status = attempt(what, entry::status);
+        EntryStatus status = calls.attempt(what, entry::status);
         if (status != null) {
             opened.put("statusFlags", (long) status.flags());
             opened.put("driverInterface", (long) status.driverInterface());
         }
-        SystemInfo system = attempt(what, entry::system);
+        SystemInfo system = calls.attempt(what, entry::system);
         if (system != null) {
             opened.put("systemFlags", system.flags());
             opened.put("server", system.serverName());
             opened.put("maxUsers", (long) system.maxUsers());
             opened.put("freeUsers", (long) system.freeUsers());
         }
-        attempt(what, () -> {
+        calls.attempt(what, () -> {
             entry.close();
             return null;
         });
@@ -497,7 +457,7 @@ public final class KeyInfo {
             String name = names.get(i);
             Map<String, Object> server = new LinkedHashMap<>();
             server.put("name", name);
-            Server state = attempt("server " + name, () -> KeyRuntime.server(index));
+            Server state = calls.attempt("server " + name, () -> KeyRuntime.server(index));
             if (state != null) {
                 server.put("address", state.address().getHostAddress());
                 server.put("description", state.description());

@@ -9,7 +9,6 @@ import com.morvane.tz.Page;
 import com.morvane.tz.PortInfo;
 import com.morvane.tz.Serial;
 import com.morvane.tz.Server;
-import com.morvane.tz.TzError;
 import com.morvane.tz.TzException;
 import com.morvane.tz.Version;
 import java.io.ByteArrayOutputStream;
@@ -28,7 +27,6 @@ import java.util.HashSet;
 import java.util.HexFormat;
 import java.util.List;
 import java.util.Set;
-import java.util.function.Supplier;
 
 /**
  * {@code KeyInfo --snapshot FILE}: writes a key file of the simulated
@@ -76,17 +74,7 @@ final class Snapshot {
     static final int MAX_TEXT = 255;
     static final int MAX_CLUSTER_NAME = 199;
 
-    /** Ends the snapshot: the runtime has already said why. */
-    private static final class Unusable extends RuntimeException {
-        private static final long serialVersionUID = 1L;
-
-        Unusable() {
-            super(null, null, false, false);
-        }
-    }
-
-    private final PrintStream err;
-    private final List<String> errors = new ArrayList<>();
+    private final RuntimeCalls calls;
     /** The key file's lines; a box's section is written aside, then after its port's. */
     private StringBuilder file = new StringBuilder();
     /** Section titles written so far (but boxes'), and the port names among them. */
@@ -99,7 +87,7 @@ final class Snapshot {
     private int servers;
 
     private Snapshot(PrintStream err) {
-        this.err = err;
+        this.calls = new RuntimeCalls(err);
     }
 
     /**
@@ -118,7 +106,7 @@ final class Snapshot {
         } catch (UnsatisfiedLinkError e) {
             err.println("KeyInfo: the library tezraljni64 cannot be loaded: " + e.getMessage());
             return KeyInfo.EXIT_NO_RUNTIME;
-        } catch (Unusable e) {
+        } catch (RuntimeCalls.Unusable e) {
             return KeyInfo.EXIT_NO_RUNTIME;
         }
         try {
@@ -129,7 +117,7 @@ final class Snapshot {
         }
         out.println("KeyInfo: wrote " + path + " (" + count(snapshot.ports, "port") + ", "
                 + count(snapshot.boxes, "box") + ", " + count(snapshot.servers, "key server") + ")");
-        return snapshot.errors.isEmpty() ? KeyInfo.EXIT_OK : KeyInfo.EXIT_CALL_FAILED;
+        return snapshot.calls.errors().isEmpty() ? KeyInfo.EXIT_OK : KeyInfo.EXIT_CALL_FAILED;
     }
 
     /**
@@ -172,46 +160,14 @@ final class Snapshot {
     // ---------------------------------------------------------------------
     // Asking the runtime
 
-    /** The call's value, or null when it failed (named on standard error). */
-    private <T> T attempt(String what, Supplier<T> call) {
-        try {
-            return call.get();
-        } catch (TzException e) {
-            failed(e, what);
-            return null;
-        }
-    }
-
-    /** Records a failed call and names it on standard error; returns its message, for a comment. */
-    private String failed(TzException e, String what) {
-        if (e.error() == TzError.KEY_FILE) {
-            throw new Unusable();
-        }
-        String message = e.call() + (what.isEmpty() ? "" : " (" + what + ")") + " failed: runtime error "
-                + e.lastError() + " (" + e.errorName() + ")";
-        errors.add(message);
-        err.println("KeyInfo: " + message);
-        return message;
-    }
-
     /** The message of the last failed call. */
     private String lastError() {
+        List<String> errors = calls.errors();
         return errors.get(errors.size() - 1);
     }
 
     private void collect() {
-        String description;
-        try {
-            description = KeyRuntime.runtimeDescription();
-        } catch (TzException e) {
-            if (e.error() == TzError.RUNTIME_MISSING) {
-                err.println("KeyInfo: the key runtime TzWin64.dll cannot be loaded: runtime error " + e.lastError()
-                        + " (" + e.errorName() + ")");
-                throw new Unusable();
-            }
-            failed(e, "runtime description");
-            description = null;
-        }
+        String description = calls.runtimeDescription();
         comment("A key file of the simulated runtime (docs/key-file.md), written by");
         comment("KeyInfo --snapshot " + KeyInfo.version() + " from what the key runtime of a machine");
         comment("reported. TZSIM_KEYS=<this file> makes the simulated runtime show that machine.");
@@ -221,11 +177,11 @@ final class Snapshot {
             comment(line);
         }
         runtime(description);
-        List<String> names = orEmpty(attempt("", KeyRuntime::ports));
+        List<String> names = orEmpty(calls.attempt("", KeyRuntime::ports));
         for (String name : names) {
             port(name);
         }
-        List<String> serverNames = orEmpty(attempt("", KeyRuntime::serverNames));
+        List<String> serverNames = orEmpty(calls.attempt("", KeyRuntime::serverNames));
         for (int i = 0; i < serverNames.size(); i++) {
             server(i, serverNames.get(i));
         }
@@ -243,7 +199,7 @@ final class Snapshot {
         } else {
             value("Info", text("Info", description, MAX_TEXT, false));
         }
-        Version v = attempt("runtime version", KeyRuntime::runtimeVersion);
+        Version v = calls.attempt("runtime version", KeyRuntime::runtimeVersion);
         if (v == null) {
             comment("Version, Date: not reported (" + lastError() + ")");
         } else {
@@ -263,9 +219,9 @@ final class Snapshot {
     // Ports and boxes
 
     private void port(String reported) {
-        PortInfo info = attempt("port " + reported, () -> KeyRuntime.port(reported));
-        Long address = attempt("address of port " + reported, () -> KeyRuntime.portAddress(reported));
-        List<Serial> serialList = attempt("port " + reported, () -> KeyRuntime.boxes(reported));
+        PortInfo info = calls.attempt("port " + reported, () -> KeyRuntime.port(reported));
+        Long address = calls.attempt("address of port " + reported, () -> KeyRuntime.portAddress(reported));
+        List<Serial> serialList = calls.attempt("port " + reported, () -> KeyRuntime.boxes(reported));
         String boxesLeftOut = serialList == null ? lastError() : null;
         line("");
         if (info == null) {
@@ -307,7 +263,7 @@ final class Snapshot {
                 try (OpenedEntry entry = KeyRuntime.open(reported, e.firmCode(), e.userCode())) {
                     driverInterface = entry.status().driverInterface();
                 } catch (TzException failure) {
-                    interfaceComment = "Interface: not reported (" + failed(failure, what) + ")";
+                    interfaceComment = "Interface: not reported (" + calls.failed(failure, what) + ")";
                 }
             }
         }
@@ -356,7 +312,7 @@ final class Snapshot {
         value("Port", portName);
         value("Serial", Long.toString(serial.serial()));
         value("Mask", hex16(serial.mask()));
-        BoxConfig config = attempt("configuration of " + what, () -> KeyRuntime.boxConfig(port, serial));
+        BoxConfig config = calls.attempt("configuration of " + what, () -> KeyRuntime.boxConfig(port, serial));
         if (config == null) {
             comment("Version, Flags, ProgramCount, Config, AsicBuild and the pages: not reported (" + lastError()
                     + ")");
@@ -367,7 +323,7 @@ final class Snapshot {
             value("Config", hex32(config.config()));
             value("AsicBuild", hex16(config.asicBuild()));
         }
-        List<BoxEntry> entries = attempt("entry table of " + what, () -> KeyRuntime.entries(port, serial));
+        List<BoxEntry> entries = calls.attempt("entry table of " + what, () -> KeyRuntime.entries(port, serial));
         BoxEntry first = null;
         if (entries == null) {
             comment("Entries: left out (" + lastError() + ")");
@@ -390,7 +346,7 @@ final class Snapshot {
         HexFormat hex = HexFormat.of().withUpperCase();
         for (int i = 0; config != null && i < config.extMemPages(); i++) {
             int number = i;
-            Page page = attempt("page " + i + " of " + what, () -> KeyRuntime.page(port, serial, number));
+            Page page = calls.attempt("page " + i + " of " + what, () -> KeyRuntime.page(port, serial, number));
             if (page == null) {
                 comment("Page" + i + ": could not be read (" + lastError() + "); written as zeros");
                 page = new Page(i, new byte[8], new byte[32]);
@@ -416,7 +372,7 @@ final class Snapshot {
         }
         servers++;
         line("[Server " + name + "]");
-        Server state = attempt("server " + reported, () -> KeyRuntime.server(index));
+        Server state = calls.attempt("server " + reported, () -> KeyRuntime.server(index));
         if (state == null) {
             comment("Address, Description, Update: not reported (" + lastError() + ")");
         } else {
@@ -424,7 +380,7 @@ final class Snapshot {
             value("Description", text("Description", state.description(), MAX_TEXT, false));
             value("Update", Long.toString(state.update()));
         }
-        List<Cluster> clusters = attempt("server " + reported, () -> KeyRuntime.clusters(index));
+        List<Cluster> clusters = calls.attempt("server " + reported, () -> KeyRuntime.clusters(index));
         if (clusters == null) {
             comment("Clusters: left out (" + lastError() + ")");
             return;
@@ -629,6 +585,7 @@ final class Snapshot {
 
     /** The message of the last failure of that call, for a comment. */
     private String lastErrorOf(String call) {
+        List<String> errors = calls.errors();
         for (int i = errors.size() - 1; i >= 0; i--) {
             if (errors.get(i).startsWith(call)) {
                 return errors.get(i);
