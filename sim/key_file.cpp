@@ -153,9 +153,12 @@ bool LoadKeyFile(const std::string& path, KeySet& keys, std::string& error) {
         const std::vector<Section> sections = ReadSections(bytes);
         bytes = std::string();
         Index index;
+        const Section* faults = nullptr;
         for (const Section& s : sections) {
             const std::string& title = s.Title();
-            if (title == "Runtime") {
+            if (title == "Faults") {
+                faults = &s;
+            } else if (title == "Runtime") {
                 ReadRuntime(s, keys);
             } else if (StartsWith(title, "Port ")) {
                 CheckName(s, title.substr(5), kMaxPortName, "a port name");
@@ -168,10 +171,11 @@ bool LoadKeyFile(const std::string& path, KeySet& keys, std::string& error) {
                 ReadServer(s, title.substr(7), keys);
             } else {
                 throw BadKeyFile(s.Line(), s.Head() + "unknown section; expected [Runtime], [Port <name>], "
-                                                      "[Box <name>] or [Server <name>]");
+                                                      "[Box <name>], [Server <name>] or [Faults]");
             }
         }
         Link(sections, keys, index);
+        if (faults != nullptr) ReadFaults(*faults, keys);
         return true;
     } catch (const BadKeyFile& e) {
         error = path + ":" + std::to_string(e.line) + ": " + e.what();

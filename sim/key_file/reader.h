@@ -28,7 +28,7 @@ constexpr std::size_t kMaxClusterName = 199;      // one cluster record in the 2
 constexpr std::size_t kMaxUserName = 247;         // one user record in the 284-byte user list
 constexpr std::size_t kShownCharacters = 80;      // of a text quoted in a message
 // Values numbered by their name; "Entry01" is "Entry1".
-const char* const kNumbered[] = {"Entry", "Page", "Cluster", "Users"};
+const char* const kNumbered[] = {"Entry", "Page", "Cluster", "Users", "Fault", "Pull", "Down"};
 
 class BadKeyFile : public std::runtime_error {
 public:
@@ -228,9 +228,11 @@ struct Index {
 };
 
 // The sections, one reader per kind (machine.cpp, servers.cpp, faults.cpp).
+// [Faults] is read last, as it names boxes and servers.
 void ReadRuntime(const Section& s, KeySet& keys);
 void ReadPort(const Section& s, const std::string& name, KeySet& keys, Index& index);
 void ReadBox(const Section& s, const std::string& name, KeySet& keys, Index& index);
 void ReadServer(const Section& s, const std::string& name, KeySet& keys);
+void ReadFaults(const Section& s, KeySet& keys);
 
 }  // namespace tzsim::reader

@@ -76,12 +76,15 @@ protected:
         return reinterpret_cast<Fn*>(mvb::os::LibraryEntry(library, name));
     }
 
+    void Calls();
+
+    std::vector<std::uint8_t> b = std::vector<std::uint8_t>(512);
     mvb::os::LibraryHandle library = mvb::os::OpenLibrary("TzWin64.dll");
 };
 
-TEST_F(CallCost, ACallOfTheVirtualKeyAllocatesNothing) {
+// Every entry once, each answering (into the buffer of the fixture).
+void CallCost::Calls() {
     using Query = u32(u32, u32, void*, u32);
-    std::vector<std::uint8_t> b(512);
     char text[64];
     const std::uint8_t serial[8] = {0xE9, 0x03};  // 1001
     auto calls = [&] {
@@ -117,10 +120,29 @@ TEST_F(CallCost, ACallOfTheVirtualKeyAllocatesNothing) {
         EXPECT_NE(Named<u32(u32, u32, u32, u32, void*, u32)>("TzmQueryNetUser")(0, 0, 0, 0, b.data(), u32(b.size())),
                   0u);
     };
-    calls();  // a memory slot gets its bytes once
+    calls();
+}
+
+TEST_F(CallCost, ACallOfTheVirtualKeyAllocatesNothing) {
+    Calls();  // a memory slot gets its bytes once
     const long before = allocations.load();
-    for (int i = 0; i < 10; ++i) calls();
+    for (int i = 0; i < 10; ++i) Calls();
     EXPECT_EQ(allocations.load() - before, 0);
+}
+
+// With fault rules and an event the calls are counted and checked: that
+// allocates nothing either.
+TEST_F(CallCost, ACallOfAMachineWithFaultsAllocatesNothing) {
+    auto load = reinterpret_cast<TzSimLoadKeysFn>(mvb::os::LibraryEntry(library, "TzSimLoadKeys"));
+    std::ofstream("call_cost_test.ini", std::ios::binary)
+        << kKeys << "[Faults]\nFault1=TzbGetVersion3, 4, always\nFault2=TzbOpen2, 22, call 4000000000\n"
+        << "Pull1=A, after 4000000000\n";
+    ASSERT_EQ(load("call_cost_test.ini"), 1);
+    Calls();
+    const long before = allocations.load();
+    for (int i = 0; i < 10; ++i) Calls();
+    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(Entry<u32(u32)>(72)(0), 0u) << "the rules are in force";
 }
 
 }  // namespace
