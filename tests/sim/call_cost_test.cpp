@@ -20,20 +20,32 @@
 
 namespace {
 std::atomic<long> allocations{0};
+std::atomic<long long> liveBytes{0};  // allocated and not yet freed
+constexpr std::size_t kHeader = 16;   // the size of each block, before it (keeps the alignment)
 
 void* Allocate(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1)) return p;
+    if (auto* p = static_cast<unsigned char*>(std::malloc(size + kHeader))) {
+        *reinterpret_cast<std::size_t*>(p) = size;
+        liveBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
+        return p + kHeader;
+    }
     throw std::bad_alloc();
+}
+void Free(void* p) {
+    if (p == nullptr) return;
+    auto* block = static_cast<unsigned char*>(p) - kHeader;
+    liveBytes.fetch_sub(static_cast<long long>(*reinterpret_cast<std::size_t*>(block)), std::memory_order_relaxed);
+    std::free(block);
 }
 }  // namespace
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { Free(p); }
+void operator delete[](void* p) noexcept { Free(p); }
+void operator delete(void* p, std::size_t) noexcept { Free(p); }
+void operator delete[](void* p, std::size_t) noexcept { Free(p); }
 
 namespace {
 
@@ -143,6 +155,19 @@ TEST_F(CallCost, ACallOfAMachineWithFaultsAllocatesNothing) {
     for (int i = 0; i < 10; ++i) Calls();
     EXPECT_EQ(allocations.load() - before, 0);
     EXPECT_EQ(Entry<u32(u32)>(72)(0), 0u) << "the rules are in force";
+}
+
+// A test loads a key file before each test: what a load keeps of the
+// machine it replaces is its key set (a caller may still read a name of
+// it), not its tables of handles and blocks.
+TEST_F(CallCost, ALoadKeepsLittleOfTheMachineItReplaces) {
+    auto load = reinterpret_cast<TzSimLoadKeysFn>(mvb::os::LibraryEntry(library, "TzSimLoadKeys"));
+    ASSERT_EQ(load("call_cost_test.ini"), 1);
+    const long long before = liveBytes.load();
+    constexpr int kLoads = 100;
+    for (int i = 0; i < kLoads; ++i) ASSERT_EQ(load("call_cost_test.ini"), 1);
+    const long long perLoad = (liveBytes.load() - before) / kLoads;
+    EXPECT_LT(perLoad, 16 * 1024) << "bytes kept per load";
 }
 
 }  // namespace
