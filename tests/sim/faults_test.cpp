@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <fstream>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/os/dynlib.h"
@@ -268,6 +270,24 @@ TEST_F(Faults, TheControlRefusesWhatAKeyFileWouldRefuseInOneLine) {
     EXPECT_EQ(load("faults_test_bad.ini", small, sizeof small), 0);
     EXPECT_EQ(std::string(small), "faults_") << "the message is cut to its buffer";
     EXPECT_EQ(load(nullptr, nullptr, 0), 0);
+}
+
+// Calls from many threads at once are counted once each: "every 2" fails
+// exactly half of them, and the event happens once, at its count.
+TEST_F(Faults, CallsOfManyThreadsAreEachCountedOnce) {
+    ASSERT_EQ(Load("Fault1=TzbGetVersion2, 4, every 2\nPull1=A, after 2000\n"), "");
+    constexpr int kThreads = 4, kCalls = 1000;
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kCalls; ++i)
+                if (Version2() == 0) failed.fetch_add(1);
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failed.load(), kThreads * kCalls / 2);
+    EXPECT_EQ(Calls("TzbGetVersion2"), u32(kThreads * kCalls));
+    EXPECT_EQ(Listed(), (std::vector<u32>{1002})) << "4000 calls: the box is pulled";
 }
 
 }  // namespace
