@@ -2,7 +2,8 @@
 // fault rules that make an entry fail, and the events that pull a box or
 // stop a server after so many calls (a key file's [Faults], or a test's
 // control). A call of an untracked machine never comes here; a tracked one
-// pays two atomic counts and the rules of its own entry.
+// pays an atomic count of its entry (and one of all calls when the machine
+// has events) and the rules of its own entry.
 #include "sim/keys/call.h"
 
 namespace tzsim::keys {
@@ -10,7 +11,8 @@ namespace tzsim::keys {
 u32 Machine::Track(u32 entry) {
     const int slot = SlotOf(entry);
     if (slot < 0) return 0;
-    const u32 call = calls.fetch_add(1, std::memory_order_relaxed) + 1;
+    // The count of all calls serves the events alone.
+    const u32 call = keys.events.empty() ? 0 : calls.fetch_add(1, std::memory_order_relaxed) + 1;
     if (nextEvent.load(std::memory_order_acquire) < keys.events.size()) {
         std::lock_guard<std::mutex> lock(mutex);
         std::size_t next = nextEvent.load(std::memory_order_relaxed);
