@@ -37,7 +37,7 @@ constexpr std::uint32_t kUserListSize = 284;
 constexpr jsize kAddressWords = 8;
 constexpr jsize kClusterMapBytes = 4;
 
-// The result layouts (bridge/native_records.h).
+// The result layouts (runtime/native_records.h).
 using ServerHead = TzmServerHead;
 using ClusterMapHead = TzmClusterMapHead;
 using ClusterListHead = TzmClusterListHead;

@@ -9,7 +9,7 @@
 // family that owns the record handles them through a callback at their place
 // in the order.
 //
-// The native layouts are in bridge/native_records.h, which the simulated
+// The native layouts are in runtime/native_records.h, which the simulated
 // runtime shares. The Java record classes are nested in com/morvane/TzJavaApi.
 #pragma once
 
@@ -22,7 +22,7 @@
 
 #include "bridge/ids.h"
 #include "bridge/jni_util.h"
-#include "bridge/native_records.h"
+#include "runtime/native_records.h"
 #include "bridge/string_buffer.h"
 
 namespace tzbridge {

@@ -105,8 +105,11 @@ set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};tezraljni64;ALL;/"
 # the Linux tarball) always carry it, in its own folder:
 #   lib/tezraljni64-simulated-runtime/ (Linux), simulated-runtime/ (Windows)
 #       TzWin64.dll, TzExt64.dll, default-keys.ini, README.txt, key-file.md
-#       (the README points to the key file's description beside it)
-#   share/tezraljni64/samples/junit/      a licence check tested against two key files
+#       (the README points to the key file's description beside it),
+#       tzsimtest.jar (com.morvane.sim: the control class and the JUnit
+#       extension, whose natives the simulated TzWin64.dll exports)
+#   share/tezraljni64/samples/junit/      a licence check tested against key files, its
+#                                         error paths through com.morvane.sim
 if(TARGET tzsim_main AND TARGET tzsim_ext)
   if(MVB_WINDOWS)
     set(TZ_INSTALL_SIMULATOR simulated-runtime)
@@ -119,6 +122,10 @@ if(TARGET tzsim_main AND TARGET tzsim_ext)
           RENAME README.txt COMPONENT simulator EXCLUDE_FROM_ALL)
   install(FILES ${CMAKE_SOURCE_DIR}/docs/key-file.md DESTINATION ${TZ_INSTALL_SIMULATOR}
           COMPONENT simulator EXCLUDE_FROM_ALL)
+  if(TARGET tzsimtest)
+    get_target_property(tz_sim_test_jar tzsimtest JAR_FILE)
+    install(FILES ${tz_sim_test_jar} DESTINATION ${TZ_INSTALL_SIMULATOR} COMPONENT simulator EXCLUDE_FROM_ALL)
+  endif()
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/junit/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tezraljni64/samples/junit
           USE_SOURCE_PERMISSIONS COMPONENT simulator EXCLUDE_FROM_ALL)
   list(APPEND CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};tezraljni64;simulator;/")

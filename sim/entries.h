@@ -2,6 +2,7 @@
 // hands its call to the probe and the virtual key.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
@@ -37,6 +38,42 @@ enum : u32 {
     kTzmQueryNetCluster = 305,
     kTzmQueryNetUser = 306,
 };
+
+// The entries of TzWin64.dll that the virtual keys answer, by their names in
+// the runtime (the last-error entries are not among them: they report the
+// others' failures). A key file's [Faults] and the control name them so;
+// the slot of an entry (its place here) numbers its fault rules and counts.
+struct EntryName {
+    const char* name;
+    u32 entry;
+};
+inline constexpr EntryName kEntryNames[] = {
+    {"TzbIsComplete", kTzbIsComplete},         {"TzbGetVersion2", kTzbGetVersion2},
+    {"TzbOpen2", kTzbOpen2},                   {"TzbClose2", kTzbClose2},
+    {"TzbListPort2", kTzbListPort2},           {"TzbListBox2", kTzbListBox2},
+    {"TzbQueryPort2", kTzbQueryPort2},         {"TzbQueryStatus2", kTzbQueryStatus2},
+    {"TzbQueryEntry2", kTzbQueryEntry2},       {"TzbEnumPorts2", kTzbEnumPorts2},
+    {"TzbSetPort2", kTzbSetPort2},             {"TzbQuerySystem2", kTzbQuerySystem2},
+    {"TzbEnumServers2", kTzbEnumServers2},     {"TzbControlSystem2", kTzbControlSystem2},
+    {"TzbAllocMem", kTzbAllocMem},             {"TzbFreeMem", kTzbFreeMem},
+    {"TzbWriteMem", kTzbWriteMem},             {"TzbReadMem", kTzbReadMem},
+    {"TzbQueryInfo2", kTzbQueryInfo2},         {"TzbGetVersion3", kTzbGetVersion3},
+    {"TzmQueryNetServer", kTzmQueryNetServer}, {"TzmQueryNetCluster", kTzmQueryNetCluster},
+    {"TzmQueryNetUser", kTzmQueryNetUser},
+};
+inline constexpr std::size_t kEntrySlots = sizeof kEntryNames / sizeof kEntryNames[0];
+// The slot of an entry number, or -1 for one the virtual keys do not answer.
+inline int SlotOf(u32 entry) {
+    struct Table {
+        signed char slot[kTzmQueryNetUser + 1];
+        constexpr Table() : slot() {
+            for (u32 e = 0; e <= kTzmQueryNetUser; ++e) slot[e] = -1;
+            for (std::size_t i = 0; i < kEntrySlots; ++i) slot[kEntryNames[i].entry] = static_cast<signed char>(i);
+        }
+    };
+    static constexpr Table table;
+    return entry <= kTzmQueryNetUser ? table.slot[entry] : -1;
+}
 
 // Entry numbers of TzExt64.dll.
 enum : u32 {

@@ -1,9 +1,11 @@
 # Compiles the licence check and its tests and runs them against the
-# simulated key runtime, once per key file (Windows; run-tests.sh is the
-# same for Linux).
+# simulated key runtime (Windows; run-tests.sh is the same for Linux): two
+# test classes once per key file (named in TZSIM_KEYS), and the error-path
+# tests, which load their key files themselves through the test-support
+# jar (com.morvane.sim).
 #   powershell -ExecutionPolicy Bypass -File run-tests.ps1 <install prefix> <junit-platform-console-standalone.jar>
 # The prefix holds the library (bin\), the Java API (share\java\) and the
-# simulated runtime (simulated-runtime\). Exit status: 0 all tests passed,
+# simulated runtime with the test-support jar (simulated-runtime\). Exit status: 0 all tests passed,
 # 1 a test failed, 2 the command line or the prefix is not what it should
 # be, or the JUnit jar is missing.
 param([string]$Prefix, [string]$JUnit)
@@ -27,15 +29,19 @@ New-Item -ItemType Directory -Path $out | Out-Null
 try {
     $sources = Get-ChildItem -LiteralPath (Join-Path $PSScriptRoot 'src'), (Join-Path $PSScriptRoot 'test') `
         -Recurse -Filter '*.java' | ForEach-Object { $_.FullName }
-    & javac -d $out -cp "$api;$JUnit" $sources
+    $simulator = Join-Path $Prefix 'simulated-runtime'
+    $sim = Join-Path $simulator 'tzsimtest.jar'
+    & javac -d $out -cp "$api;$sim;$JUnit" $sources
     if ($LASTEXITCODE -ne 0) { exit 1 }
-    $env:PATH = (Join-Path $Prefix 'simulated-runtime') + ';' + $env:PATH
+    $env:PATH = $simulator + ';' + $env:PATH
     $library = Join-Path $Prefix 'bin'
+    $keys = Join-Path $PSScriptRoot 'keys'
     foreach ($run in @(@('present.ini', 'com.example.licence.LicensedTest'),
-                       @('none.ini', 'com.example.licence.UnlicensedTest'))) {
-        $env:TZSIM_KEYS = Join-Path $PSScriptRoot ('keys\' + $run[0])
-        & java "-Djava.library.path=$library" -jar $JUnit --disable-banner --disable-ansi-colors `
-            --fail-if-no-tests -cp "$out;$api" --select-class $run[1]
+                       @('none.ini', 'com.example.licence.UnlicensedTest'),
+                       @('none.ini', 'com.example.licence.LicenceErrorsTest'))) {
+        $env:TZSIM_KEYS = Join-Path $keys $run[0]
+        & java "-Djava.library.path=$library" "-Dcom.morvane.sim.keys=$keys" -jar $JUnit --disable-banner `
+            --disable-ansi-colors --fail-if-no-tests -cp "$out;$api;$sim" --select-class $run[1]
         if ($LASTEXITCODE -ne 0) { exit 1 }
     }
     exit 0

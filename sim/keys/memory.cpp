@@ -15,7 +15,7 @@ u32 AllocMem(Call& c) {
     std::lock_guard<std::mutex> lock(m.mutex);
     // The lowest free slot; its handles are kFirstBlock + slot, then a
     // round of kMaxBlocks further on each time the slot is used again.
-    for (std::size_t slot = 0; slot < kMaxBlocks; ++slot) {
+    for (std::size_t slot = 0; slot < m.blocks.size(); ++slot) {  // none once the machine is retired
         Block& block = m.blocks[slot];
         if (block.handle != 0) continue;
         if (block.round > kLastRound) continue;  // every handle of the slot used

@@ -92,8 +92,8 @@ if platform == "linux":
             failures.append(f"`{command}` ends with status {result.returncode}:\n{out[-3000:]}")
         elif "tzsamples.jar" in command and "Tezral key runtime 6.70 (simulated)" not in result.stdout:
             failures.append(f"`{command}`: not the key report of the simulated runtime:\n{out[-3000:]}")
-        elif "run-tests" in command and len(re.findall(r"\[\s+[1-9]\d* tests successful", out)) != 2:
-            failures.append(f"`{command}`: not both test classes run:\n{out[-3000:]}")
+        elif "run-tests" in command and len(re.findall(r"\[\s+[1-9]\d* tests successful", out)) != 3:
+            failures.append(f"`{command}`: not the three test classes run:\n{out[-3000:]}")
 
 for failure in failures:
     print("FAILED:", failure)

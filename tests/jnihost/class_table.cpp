@@ -12,6 +12,10 @@ namespace short_id_cluster {
 #include "api_classes_short_idCluster.inc"
 }  // namespace short_id_cluster
 
+namespace sim {
+#include "sim_classes.inc"
+}  // namespace sim
+
 struct Declaration {
     const char* name;
     const jnihost::ClassInfo* classes;
@@ -44,6 +48,10 @@ const char* SelectedApiDeclaration() { return selected->name; }
 const ClassInfo* ApiClasses() { return selected->classes; }
 
 std::size_t ApiClassCount() { return selected->count; }
+
+const ClassInfo* SimClasses() { return sim::kClasses; }
+
+std::size_t SimClassCount() { return std::size(sim::kClasses); }
 
 const ClassInfo* FindApiClass(std::string_view name) {
     for (std::size_t i = 0; i < selected->count; ++i)

@@ -52,4 +52,10 @@ std::size_t ApiClassCount();
 // The class of that name, or null.
 const ClassInfo* FindApiClass(std::string_view name);
 
+// The control class of the simulated runtime, com/morvane/sim/SimulatedRuntime
+// (and its nested class), whose natives the simulated TzWin64.dll exports,
+// not the library: every host knows it beside the selected declaration.
+const ClassInfo* SimClasses();
+std::size_t SimClassCount();
+
 }  // namespace jnihost

@@ -195,10 +195,12 @@ bool Heap::IsField(const void* id) const { return fieldIds.count(id) != 0; }
 bool Heap::IsMethod(const void* id) const { return methodIds.count(id) != 0; }
 bool Heap::IsObject(const Object* object) const { return objectSet.count(object) != 0; }
 
-void AddApiClasses(Heap& heap) {
+namespace {
+
+void AddClasses(Heap& heap, const ClassInfo* classes, std::size_t count, bool simulator) {
     // Superclasses first: a class whose superclass is not made yet waits.
     std::vector<const ClassInfo*> waiting;
-    for (std::size_t i = 0; i < ApiClassCount(); ++i) waiting.push_back(&ApiClasses()[i]);
+    for (std::size_t i = 0; i < count; ++i) waiting.push_back(&classes[i]);
     while (!waiting.empty()) {
         std::vector<const ClassInfo*> later;
         for (const ClassInfo* info : waiting) {
@@ -208,6 +210,7 @@ void AddApiClasses(Heap& heap) {
                 continue;
             }
             Class* cls = heap.AddClass(info->name, super, false);
+            cls->simulator = simulator;
             for (std::size_t f = 0; f < info->fieldCount; ++f)
                 heap.AddField(cls, info->fields[f].name, info->fields[f].descriptor, info->fields[f].isStatic);
             for (std::size_t m = 0; m < info->methodCount; ++m) {
@@ -220,6 +223,13 @@ void AddApiClasses(Heap& heap) {
         if (later.size() == waiting.size()) break;  // superclasses the host does not know
         waiting.swap(later);
     }
+}
+
+}  // namespace
+
+void AddApiClasses(Heap& heap) {
+    AddClasses(heap, ApiClasses(), ApiClassCount(), false);
+    AddClasses(heap, SimClasses(), SimClassCount(), true);
 }
 
 }  // namespace jnihost

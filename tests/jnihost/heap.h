@@ -70,6 +70,7 @@ struct Class {
     std::string element;
     Class* elementClass = nullptr;
     bool builtin = false;  // a system class of the host, not of the class table
+    bool simulator = false;  // its natives are the simulated runtime's (SimClasses)
 };
 
 struct Object {
@@ -157,7 +158,8 @@ void SetMessage(Object* throwable, Object* message);
 
 // The built-in system classes (builtins.cpp), made by the Heap's constructor.
 void AddBuiltinClasses(Heap& heap);
-// The classes of the class table, made by the host after the built-in ones.
+// The classes of the class table and the simulated runtime's control class
+// (SimClasses), made by the host after the built-in ones.
 void AddApiClasses(Heap& heap);
 
 }  // namespace jnihost

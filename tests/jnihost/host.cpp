@@ -48,12 +48,40 @@ std::string LongName(const Method& method) {
 using OnLoad = jint(JNICALL*)(JavaVM*, void*);
 using OnUnload = void(JNICALL*)(JavaVM*, void*);
 
+// Binds every native of the classes that the library serves (those of the
+// simulated runtime's control, or all the others) to its export; the lock
+// held. False with the exports missing.
+bool Bind(HostState& state, void* library, bool simulator, const std::string& path, std::vector<Method*>& bound,
+          std::string& error) {
+    std::string missing;
+    for (const auto& entry : state.heap.Classes()) {
+        if (entry.second->simulator != simulator) continue;
+        for (Method& method : entry.second->methods) {
+            if (!method.isNative) continue;
+            mvb::os::EntryPoint function = mvb::os::LibraryEntry(library, ShortName(method).c_str());
+            if (function == nullptr) function = mvb::os::LibraryEntry(library, LongName(method).c_str());
+            if (function == nullptr) {
+                missing += (missing.empty() ? "" : ", ") + LongName(method);
+                continue;
+            }
+            method.bound = function;
+            bound.push_back(&method);
+        }
+    }
+    if (!missing.empty()) {
+        error = path + " lacks the exports " + missing;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Host::Host() : state(std::make_unique<HostState>()) {}
 
 Host::~Host() {
     UnloadNativeLibrary();
+    UnloadSimulatorLibrary();
     for (const std::string& leak : Leaks()) std::fprintf(stderr, "JNI host: leak: %s\n", leak.c_str());
 }
 
@@ -84,25 +112,29 @@ bool Host::LoadNativeLibrary(const std::string& path, std::string& error) {
             return false;
         }
     }
-    std::string missing;
-    for (const auto& entry : state->heap.Classes()) {
-        for (Method& method : entry.second->methods) {
-            if (!method.isNative) continue;
-            mvb::os::EntryPoint function = mvb::os::LibraryEntry(library, ShortName(method).c_str());
-            if (function == nullptr) function = mvb::os::LibraryEntry(library, LongName(method).c_str());
-            if (function == nullptr) {
-                missing += (missing.empty() ? "" : ", ") + LongName(method);
-                continue;
-            }
-            method.bound = function;
-            state->boundByLibrary.push_back(&method);
-        }
-    }
-    if (!missing.empty()) {
-        error = path + " lacks the exports " + missing;
+    return Bind(*state, library, false, path, state->boundByLibrary, error);
+}
+
+bool Host::LoadSimulatorLibrary(const std::string& path, std::string& error) {
+    UnloadSimulatorLibrary();
+    void* library = mvb::os::OpenLibrary(path.c_str());
+    if (library == nullptr) {
+        error = "cannot load " + path;
         return false;
     }
-    return true;
+    std::unique_lock<std::recursive_mutex> lock(state->mutex);
+    state->simulatorLibrary = library;
+    return Bind(*state, library, true, path, state->boundBySimulator, error);
+}
+
+void Host::UnloadSimulatorLibrary() {
+    std::unique_lock<std::recursive_mutex> lock(state->mutex);
+    void* library = state->simulatorLibrary;
+    if (library == nullptr) return;
+    for (Method* method : state->boundBySimulator) method->bound = nullptr;
+    state->boundBySimulator.clear();
+    state->simulatorLibrary = nullptr;
+    mvb::os::CloseLibrary(library);
 }
 
 void Host::UnloadNativeLibrary() {

@@ -83,6 +83,8 @@ struct HostState {
 
     void* library = nullptr;
     std::vector<Method*> boundByLibrary;
+    void* simulatorLibrary = nullptr;  // the simulated runtime, for the natives of SimClasses
+    std::vector<Method*> boundBySimulator;
 
     void Breach(const char* function, const char* rule);
     void Breach(const char* function, const std::string& rule);

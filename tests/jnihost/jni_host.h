@@ -56,6 +56,15 @@ public:
     // and frees it. Nothing when no library is loaded.
     void UnloadNativeLibrary();
 
+    // Loads the simulated runtime (by path or by name, "TzWin64.dll": the
+    // module the library loaded) and binds the natives of its control class
+    // com/morvane/sim/SimulatedRuntime to its exports, as a virtual machine
+    // does for System.load from that class. The natives of the API classes
+    // are never bound from it. False with a message when the library or an
+    // export is missing (the real runtime has none of them).
+    bool LoadSimulatorLibrary(const std::string& path, std::string& error);
+    void UnloadSimulatorLibrary();
+
     // The breaches of the JNI rules seen so far, each "Function: rule", and
     // clearing them.
     std::vector<std::string> Breaches() const;

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes the class table of the JNI test host from compiled Java classes.
 
-    make_class_table.py <javap> <jar> <output.inc>
+    make_class_table.py <javap> <jar> <output.inc> [class...]
+
+With classes named (binary names, "com.morvane.sim.SimulatedRuntime"), only
+those classes of the jar go into the table.
 
 Runs `javap -s -p` over every class of the jar and writes, per class, its
 name, its superclass and its fields and methods in the order the class file
@@ -140,6 +143,12 @@ def c_string(text):
 def main():
     javap, jar, output = sys.argv[1:4]
     names = classes_of(jar)
+    if len(sys.argv) > 4:
+        wanted = sys.argv[4:]
+        missing = [n for n in wanted if n not in names]
+        if missing:
+            raise SystemExit("%s has no class %s" % (jar, ", ".join(missing)))
+        names = wanted
     text = subprocess.run([javap, "-s", "-p", "-cp", jar] + names, check=True,
                           capture_output=True, text=True).stdout
     classes = parse(text)

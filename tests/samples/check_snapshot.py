@@ -185,8 +185,8 @@ CASES = [
     ("no runtime", ["--snapshot", kept], default, "", 3,
      "KeyInfo: the key runtime TzWin64.dll cannot be loaded: runtime error 128 (RUNTIME_MISSING)"),
     ("a key file that cannot be read", ["--snapshot", kept], bad, runtime, 3,
-     f"simulated runtime: {bad}:2: [Boxes]: unknown section; expected [Runtime], [Port <name>], [Box <name>] or "
-     "[Server <name>]"),
+     f"simulated runtime: {bad}:2: [Boxes]: unknown section; expected [Runtime], [Port <name>], [Box <name>], "
+     "[Server <name>] or [Faults]"),
     ("no FILE", ["--snapshot"], default, runtime, 2,
      "KeyInfo: --snapshot needs FILE (a name that starts with - as ./-name; see --help)"),
     ("an option for FILE", ["--snapshot", "--json"], default, runtime, 2,

@@ -20,20 +20,44 @@
 
 namespace {
 std::atomic<long> allocations{0};
+std::atomic<long long> liveBytes{0};  // allocated and not yet freed
+constexpr std::size_t kHeader = 16;   // the size of each block, before it (keeps the alignment)
 
 void* Allocate(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1)) return p;
+    if (auto* p = static_cast<unsigned char*>(std::malloc(size + kHeader))) {
+        *reinterpret_cast<std::size_t*>(p) = size;
+        liveBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
+        return p + kHeader;
+    }
     throw std::bad_alloc();
+}
+void Free(void* p) {
+    if (p == nullptr) return;
+    auto* block = static_cast<unsigned char*>(p) - kHeader;
+    liveBytes.fetch_sub(static_cast<long long>(*reinterpret_cast<std::size_t*>(block)), std::memory_order_relaxed);
+    std::free(block);
 }
 }  // namespace
 
+// Every form that a plain delete frees comes here (a sanitizer's runtime
+// has its own of each).
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Free(p); }
+void operator delete(void* p) noexcept { Free(p); }
+void operator delete[](void* p) noexcept { Free(p); }
+void operator delete(void* p, std::size_t) noexcept { Free(p); }
+void operator delete[](void* p, std::size_t) noexcept { Free(p); }
 
 namespace {
 
@@ -76,12 +100,15 @@ protected:
         return reinterpret_cast<Fn*>(mvb::os::LibraryEntry(library, name));
     }
 
+    void Calls();
+
+    std::vector<std::uint8_t> b = std::vector<std::uint8_t>(512);
     mvb::os::LibraryHandle library = mvb::os::OpenLibrary("TzWin64.dll");
 };
 
-TEST_F(CallCost, ACallOfTheVirtualKeyAllocatesNothing) {
+// Every entry once, each answering (into the buffer of the fixture).
+void CallCost::Calls() {
     using Query = u32(u32, u32, void*, u32);
-    std::vector<std::uint8_t> b(512);
     char text[64];
     const std::uint8_t serial[8] = {0xE9, 0x03};  // 1001
     auto calls = [&] {
@@ -117,10 +144,42 @@ TEST_F(CallCost, ACallOfTheVirtualKeyAllocatesNothing) {
         EXPECT_NE(Named<u32(u32, u32, u32, u32, void*, u32)>("TzmQueryNetUser")(0, 0, 0, 0, b.data(), u32(b.size())),
                   0u);
     };
-    calls();  // a memory slot gets its bytes once
+    calls();
+}
+
+TEST_F(CallCost, ACallOfTheVirtualKeyAllocatesNothing) {
+    Calls();  // a memory slot gets its bytes once
     const long before = allocations.load();
-    for (int i = 0; i < 10; ++i) calls();
+    for (int i = 0; i < 10; ++i) Calls();
     EXPECT_EQ(allocations.load() - before, 0);
+}
+
+// With fault rules and an event the calls are counted and checked: that
+// allocates nothing either.
+TEST_F(CallCost, ACallOfAMachineWithFaultsAllocatesNothing) {
+    auto load = reinterpret_cast<TzSimLoadKeysFn>(mvb::os::LibraryEntry(library, "TzSimLoadKeys"));
+    std::ofstream("call_cost_test.ini", std::ios::binary)
+        << kKeys << "[Faults]\nFault1=TzbGetVersion3, 4, always\nFault2=TzbOpen2, 22, call 4000000000\n"
+        << "Pull1=A, after 4000000000\n";
+    ASSERT_EQ(load("call_cost_test.ini"), 1);
+    Calls();
+    const long before = allocations.load();
+    for (int i = 0; i < 10; ++i) Calls();
+    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(Entry<u32(u32)>(72)(0), 0u) << "the rules are in force";
+}
+
+// A test loads a key file before each test: what a load keeps of the
+// machine it replaces is its key set (a caller may still read a name of
+// it), not its tables of handles and blocks.
+TEST_F(CallCost, ALoadKeepsLittleOfTheMachineItReplaces) {
+    auto load = reinterpret_cast<TzSimLoadKeysFn>(mvb::os::LibraryEntry(library, "TzSimLoadKeys"));
+    ASSERT_EQ(load("call_cost_test.ini"), 1);
+    const long long before = liveBytes.load();
+    constexpr int kLoads = 100;
+    for (int i = 0; i < kLoads; ++i) ASSERT_EQ(load("call_cost_test.ini"), 1);
+    const long long perLoad = (liveBytes.load() - before) / kLoads;
+    EXPECT_LT(perLoad, 16 * 1024) << "bytes kept per load";
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ public enum TzError {
     SERVER_NOT_FOUND(25, "key server not found"),
     /** 26: every user of the cluster is taken. */
     NO_FREE_USER(26, "no free user"),
+    /** 27: the key server does not answer (a server stopped in the simulated runtime). */
+    SERVER_DOWN(27, "key server does not answer"),
     /** 30: the key file could not be read (simulated runtime only). */
     KEY_FILE(30, "key file could not be read"),
     /** 128: the runtime TzWin64.dll cannot be loaded. */

@@ -46,7 +46,7 @@ class LayerErrorsTest {
                 Arguments.of(17, "NO_MORE_ITEMS"), Arguments.of(20, "PORT_NOT_FOUND"),
                 Arguments.of(21, "BOX_NOT_FOUND"), Arguments.of(22, "ENTRY_NOT_FOUND"),
                 Arguments.of(23, "BAD_HANDLE"), Arguments.of(24, "NO_MEMORY"), Arguments.of(25, "SERVER_NOT_FOUND"),
-                Arguments.of(26, "NO_FREE_USER"), Arguments.of(30, "KEY_FILE"), Arguments.of(128, "RUNTIME_MISSING"),
+                Arguments.of(26, "NO_FREE_USER"), Arguments.of(27, "SERVER_DOWN"), Arguments.of(30, "KEY_FILE"), Arguments.of(128, "RUNTIME_MISSING"),
                 Arguments.of(77, "UNKNOWN"));
     }
 

@@ -1,6 +1,7 @@
 // The native records the runtime reads and writes (little-endian, natural
-// alignment), in one place for both sides: the Java bridge fills and reads
-// them, and the simulated runtime answers in them. No JNI here.
+// alignment): the runtime's interface, beside the binding that calls it, in
+// one place for both sides: the Java bridge fills and reads them, and the
+// simulated runtime answers in them. No JNI here.
 #pragma once
 
 #include <cstddef>
