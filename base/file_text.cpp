@@ -243,6 +243,14 @@ void FileUpdate::Lock() {
             if (error == kErrorAlreadyExists || error == kErrorFileExists) continue;  // made by another meanwhile
         }
         std::uint32_t error = handle == os::kInvalidFile ? os::LastError() : 0;
+        // Refused as an open for writing refuses it on Windows, where the
+        // process may open the file all the same (Wine running as root).
+        if (error == 0 && os::IsReadOnlyFile(handle)) {
+            os::CloseFileHandle(handle);
+            handle = os::kInvalidFile;
+            CloseHandleOf(companion);
+            Fail(kErrorAccessDenied, FileErrorCannotOpen);
+        }
         if (error == 0 && !os::TryLockFile(handle, true)) error = os::LastError();
         if (error == 0 && os::IsFileAtPath(handle, path.c_str())) return;
         if (handle != os::kInvalidFile) {
@@ -304,7 +312,7 @@ bool FileUpdate::ReplaceByRename(const String& text) {
     if (!os::CloseFileHandle(out.file) && ok) ok = false;
     out.file = os::kInvalidFile;
     if (ok && !rights) {
-        os::RemoveFileName(temp.c_str());
+        os::RemovePrivateFile(temp.c_str());
         return false;
     }
     // Where the rename needs the file closed, the companion holds the lock
@@ -322,7 +330,7 @@ bool FileUpdate::ReplaceByRename(const String& text) {
         replaced = true;
         return true;
     }
-    os::RemoveFileName(temp.c_str());
+    os::RemovePrivateFile(temp.c_str());
     if (handle == os::kInvalidFile) {
         const bool made = created;
         Lock();
@@ -344,7 +352,7 @@ void FileUpdate::RemoveLeftovers() const {
     if (!os::ListFolder(parts.folder.empty() ? "." : parts.folder.c_str(), "", entries)) return;
     for (const std::string& entry : entries)
         if (IsTemporaryOf(String(entry.c_str()), parts.name, prefix))
-            os::RemoveFileName((parts.folder + String(entry.c_str())).c_str());
+            os::RemovePrivateFile((parts.folder + String(entry.c_str())).c_str());
 }
 
 // The part of the new text beyond the old end goes first, so that a full

@@ -45,12 +45,12 @@ bool ReadWholeFile(const String& path, String& bytes, std::size_t maxBytes);
 // it when it is missing) and locks it exclusively, waiting up to
 // kFileLockWaitMs; its failures are thrown. Read gives the contents under
 // the lock; Replace puts new contents in place:
-// - normally as a new file in the same folder: made so that only its owner
+// - normally as a new file in the same folder: made so that nobody else
 //   may open it, written, synced, given the old file's rights (owner,
-//   group, permissions, extended attributes and access lists) and renamed
-//   over the old one; a symbolic link is followed, so the link stays and
-//   its target changes. Temporary files that killed writers of the same
-//   file left are removed first, under the lock;
+//   group, permissions, extended attributes and access lists; Windows
+//   attributes) and renamed over the old one; a symbolic link is followed,
+//   so the link stays and its target changes. Temporary files that killed
+//   writers of the same file left are removed first, under the lock;
 // - in place (the old contents overwritten, then the file cut), losing the
 //   crash safety but not the write, when a rename would lose something an
 //   in-place write keeps: the file has other names (hard links), or the
@@ -61,7 +61,8 @@ bool ReadWholeFile(const String& path, String& bytes, std::size_t maxBytes);
 //   second copy of a file that does not grow.
 // Replace's failures are thrown and leave the old contents whole. A file
 // the constructor made and nobody replaced is removed again when the
-// object goes.
+// object goes. A file with the read-only attribute (Windows) is refused by
+// the constructor with access denied (1013).
 class FileUpdate {
 public:
     explicit FileUpdate(const String& path);

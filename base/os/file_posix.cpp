@@ -365,6 +365,9 @@ bool CopyFileRights(FileHandle from, FileHandle to) {
            (given.st_mode & 07777) == (info.st_mode & 07777);
 }
 
+bool IsReadOnlyFile(FileHandle /*file*/) { return false; }
+
+
 bool CountFileNames(FileHandle file, std::uint32_t* names) {
     struct stat info;
     if (fstat(Descriptor(file), &info) != 0) return false;
@@ -406,6 +409,8 @@ bool ReplaceFileByRename(const char* from, const char* to) {
 }
 
 bool RemoveFileName(const char* path) { return unlink(path) == 0; }
+
+bool RemovePrivateFile(const char* path) { return unlink(path) == 0; }
 
 void SetFileChangeHook(FileChangeHook hook) { changeHook.store(hook); }
 
