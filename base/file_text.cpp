@@ -118,14 +118,15 @@ String OwnPrefix(const String& name) {
     return prefix;
 }
 
-// A name in the file's own folder that no other writer picks.
-String TemporaryName(const String& path) {
+// A name in the file's own folder that no other writer picks; storedName is
+// the file's name as the folder stores it.
+String TemporaryName(const String& path, const String& storedName) {
     static std::atomic<std::uint32_t> counter{0};
     const auto ticks = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     const std::uint64_t unique = ticks ^ (std::uint64_t(++counter) << 48) ^
                                  (std::uint64_t(std::hash<std::thread::id>()(std::this_thread::get_id())) << 20);
     const PathParts parts(path);
-    String name = parts.folder + OwnPrefix(parts.name) + ".";
+    String name = parts.folder + OwnPrefix(storedName) + ".";
     AppendHex(name, unique);
     return name + ".tmp";
 }
@@ -146,15 +147,17 @@ bool IsTemporaryOf(const String& entry, const String& name, const String& prefix
     return true;
 }
 
-// The lock's companion of a file, where one is needed: opened for a writer
-// (made when missing, hidden) or for a reader (only when it exists), and
-// locked, waiting as wait allows. kInvalidFile when none is needed or none
-// can be opened (the file's own lock then serves alone); a lock that the
-// wait runs out on throws 1022 like the file's own.
-os::FileHandle LockCompanion(const String& path, bool exclusive, LockWait& wait) {
+// The lock's companion of a file, where one is needed: named after the
+// file's name as its folder stores it (storedName), so that every spelling
+// of the name takes the same lock; opened for a writer (made when missing,
+// hidden) or for a reader (only when it exists), and locked, waiting as wait
+// allows. kInvalidFile when none is needed or none can be opened (the
+// file's own lock then serves alone); a lock that the wait runs out on
+// throws 1022 like the file's own.
+os::FileHandle LockCompanion(const String& path, const String& storedName, bool exclusive, LockWait& wait) {
     if (os::CanRenameOverOpenFile()) return os::kInvalidFile;
     const PathParts parts(path);
-    const String name = parts.folder + OwnPrefix(parts.name) + ".lock";
+    const String name = parts.folder + OwnPrefix(storedName) + ".lock";
     os::FileHandle file = os::kInvalidFile;
     if (exclusive)
         file = os::OpenFileHandle(name.c_str(), os::kGenericRead | os::kGenericWrite, kShareAll, os::kOpenAlways,
@@ -190,7 +193,7 @@ bool ReadWholeFile(const String& path, String& bytes, std::size_t maxBytes) {
     const String full = FullPath(path);
     LockWait wait;
     HeldHandle companion;
-    companion.file = LockCompanion(full, false, wait);
+    companion.file = LockCompanion(full, os::StoredFileName(full.c_str()).c_str(), false, wait);
     for (;;) {
         const os::FileHandle handle =
             os::OpenFileHandle(full.c_str(), os::kGenericRead, kShareAll, os::kOpenExisting, 0);
@@ -230,8 +233,16 @@ FileUpdate::FileUpdate(const String& name) {
 
 void FileUpdate::Lock() {
     LockWait wait;
-    if (companion == os::kInvalidFile) companion = LockCompanion(path, true, wait);
     for (;;) {
+        // The companion of the name as stored; checked again once the file is
+        // locked, since a writer may have made the file under another spelling
+        // meanwhile.
+        const String name = os::StoredFileName(path.c_str()).c_str();
+        if (companion != os::kInvalidFile && name != storedName) CloseHandleOf(companion);
+        if (companion == os::kInvalidFile) {
+            storedName = name;
+            companion = LockCompanion(path, storedName, true, wait);
+        }
         created = false;
         handle = os::OpenFileHandle(path.c_str(), os::kGenericRead | os::kGenericWrite, kShareAll,
                                     os::kOpenExisting, 0);
@@ -252,7 +263,10 @@ void FileUpdate::Lock() {
             Fail(kErrorAccessDenied, FileErrorCannotOpen);
         }
         if (error == 0 && !os::TryLockFile(handle, true)) error = os::LastError();
-        if (error == 0 && os::IsFileAtPath(handle, path.c_str())) return;
+        if (error == 0 && os::IsFileAtPath(handle, path.c_str())) {
+            if (os::StoredFileName(path.c_str()).c_str() == storedName) return;
+            error = kErrorSharingViolation;  // the name is stored in another spelling now: its companion
+        }
         if (handle != os::kInvalidFile) {
             // Not locked, or locked after the name moved on to another file.
             if (error == 0) error = kErrorSharingViolation;
@@ -293,7 +307,7 @@ bool FileUpdate::ReplaceByRename(const String& text) {
     String temp;
     HeldHandle out;
     for (int attempt = 0; out.file == os::kInvalidFile; ++attempt) {
-        temp = TemporaryName(path);
+        temp = TemporaryName(path, storedName);
         out.file = os::OpenFileHandle(temp.c_str(), os::kGenericRead | os::kGenericWrite, 0, os::kCreateNew,
                                       os::kAttributePrivate);
         if (out.file != os::kInvalidFile) break;
@@ -347,7 +361,7 @@ bool FileUpdate::ReplaceByRename(const String& text) {
 // pattern is a killed writer's.
 void FileUpdate::RemoveLeftovers() const {
     const PathParts parts(path);
-    const String prefix = OwnPrefix(parts.name);
+    const String prefix = OwnPrefix(storedName);
     std::vector<std::string> entries;
     if (!os::ListFolder(parts.folder.empty() ? "." : parts.folder.c_str(), "", entries)) return;
     for (const std::string& entry : entries)

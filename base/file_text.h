@@ -14,8 +14,9 @@
 // and the file.
 //
 // The library's own files beside a file "<name>" are of fixed length,
-// whatever the name: the key is 16 hex digits of a hash of the name (of
-// its lower case where names ignore case), a new text on its way in is
+// whatever the name: the key is 16 hex digits of a hash of the name as the
+// folder stores it (os::StoredFileName, one key for every spelling of it;
+// of its lower case where names ignore case), a new text on its way in is
 // ".~<key>.<16 hex digits>.tmp".
 #pragma once
 
@@ -87,6 +88,9 @@ private:
     [[noreturn]] void Fail(std::uint32_t windowsError, std::int64_t code) const;
 
     String path;    // absolute, symbolic links followed
+    // The file's name as its folder stores it, which names the companion and
+    // the temporary files.
+    String storedName;
     os::FileHandle handle = os::kInvalidFile;
     // The lock's companion, where the file's own handle cannot hold the lock
     // across a rename; kInvalidFile elsewhere.

@@ -112,6 +112,12 @@ bool CopyFileRights(FileHandle from, FileHandle to);
 // on POSIX, where the permission bits decide at the open.
 bool IsReadOnlyFile(FileHandle file);
 
+// The last part of the path as the folder stores it: on Windows the name
+// of the folder entry that path finds (its letter case, the long form of a
+// short name), whatever spelling path gives it; the last part of path
+// itself where there is no such entry, and always on POSIX, where names are
+// exact.
+std::string StoredFileName(const char* path);
 
 
 // The number of names (hard links) of the open file.

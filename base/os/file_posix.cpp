@@ -367,6 +367,11 @@ bool CopyFileRights(FileHandle from, FileHandle to) {
 
 bool IsReadOnlyFile(FileHandle /*file*/) { return false; }
 
+std::string StoredFileName(const char* path) {
+    const std::string text = path;
+    const auto slash = text.find_last_of('/');
+    return slash == std::string::npos ? text : text.substr(slash + 1);
+}
 
 bool CountFileNames(FileHandle file, std::uint32_t* names) {
     struct stat info;

@@ -285,6 +285,19 @@ bool IsReadOnlyFile(FileHandle file) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
+std::string StoredFileName(const char* path) {
+    const std::string text = path;
+    const auto slash = text.find_last_of("\\/");
+    const std::string given = slash == std::string::npos ? text : text.substr(slash + 1);
+    // A search for the exact name (no wildcard in it) finds the folder entry.
+    if (given.empty() || given.find_first_of("*?") != std::string::npos) return given;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(path, &found);
+    if (search == INVALID_HANDLE_VALUE) return given;
+    FindClose(search);
+    return found.cFileName;
+}
+
 bool CountFileNames(FileHandle file, std::uint32_t* names) {
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(ToHandle(file), &info)) return false;
