@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -25,6 +27,16 @@ constexpr std::uint32_t kErrorDiskFull = 112;
 constexpr std::size_t kMaxPart = std::size_t(1) << 30;
 
 constexpr std::uint32_t kShareAll = os::kShareRead | os::kShareWrite | os::kShareDelete;
+
+// How a writer holds the file from its read until the new text is written:
+// where the file is replaced only after the handle is closed (Windows),
+// other openers may read it (and remove it) but not write it meanwhile, so
+// that a writer that knows nothing of the locks (the system's
+// private-profile calls) fails then instead of writing what the rename
+// would throw away.
+std::uint32_t HeldSharing() {
+    return os::CanRenameOverOpenFile() ? kShareAll : os::kShareRead | os::kShareDelete;
+}
 
 // Waits for another holder of a lock: short pauses, growing a little, until
 // the deadline of kFileLockWaitMs from the first try.
@@ -174,6 +186,8 @@ os::FileHandle LockCompanion(const String& path, const String& storedName, bool 
     return file;
 }
 
+std::size_t HashOf(const String& bytes) { return std::hash<std::string_view>()(std::string_view(bytes.data(), bytes.size())); }
+
 void CloseHandleOf(os::FileHandle& file) {
     if (file == os::kInvalidFile) return;
     os::CloseFileHandle(file);
@@ -244,10 +258,10 @@ void FileUpdate::Lock() {
             companion = LockCompanion(path, storedName, true, wait);
         }
         created = false;
-        handle = os::OpenFileHandle(path.c_str(), os::kGenericRead | os::kGenericWrite, kShareAll,
+        handle = os::OpenFileHandle(path.c_str(), os::kGenericRead | os::kGenericWrite, HeldSharing(),
                                     os::kOpenExisting, 0);
         if (handle == os::kInvalidFile && os::LastError() == kErrorFileNotFound) {
-            handle = os::OpenFileHandle(path.c_str(), os::kGenericRead | os::kGenericWrite, kShareAll,
+            handle = os::OpenFileHandle(path.c_str(), os::kGenericRead | os::kGenericWrite, HeldSharing(),
                                         os::kCreateNew, 0);
             created = handle != os::kInvalidFile;
             const std::uint32_t error = created ? 0 : os::LastError();
@@ -292,6 +306,9 @@ void FileUpdate::Fail(std::uint32_t windowsError, std::int64_t code) const { Thr
 String FileUpdate::Read(std::size_t maxBytes) {
     String bytes;
     ReadAll(handle, path, bytes, maxBytes);
+    wasRead = true;
+    readSize = bytes.size();
+    readHash = HashOf(bytes);
     return bytes;
 }
 
@@ -349,6 +366,17 @@ bool FileUpdate::ReplaceByRename(const String& text) {
         const bool made = created;
         Lock();
         created = created || made;
+        // Between the close and the rename another writer (one that takes no
+        // lock) may have written the file: the text made from what was read
+        // would throw its change away.
+        if (wasRead) {
+            std::uint64_t size = 0;
+            if (!os::QueryFileSize(handle, &size) || size != readSize)
+                Fail(kErrorSharingViolation, FileErrorCannotWrite);
+            String now;
+            ReadAll(handle, path, now, readSize);
+            if (HashOf(now) != readHash) Fail(kErrorSharingViolation, FileErrorCannotWrite);
+        }
     }
     std::uint64_t oldSize = 0;
     const bool fits = failure == kErrorDiskFull && os::QueryFileSize(handle, &oldSize) && text.size() <= oldSize;

@@ -11,7 +11,9 @@
 // (Windows), the lock lasts across the rename on a companion beside the
 // file instead: ".~<key>.lock", hidden, made by the first writer and kept;
 // writers lock it and the file, readers the companion where there is one
-// and the file.
+// and the file. There a writer also holds the file from its read until the
+// new text is written with sharing that lets others read but not write, so
+// that a writer that knows nothing of the locks fails meanwhile.
 //
 // The library's own files beside a file "<name>" are of fixed length,
 // whatever the name: the key is 16 hex digits of a hash of the name as the
@@ -97,6 +99,10 @@ private:
     os::FileHandle companion = os::kInvalidFile;
     bool created = false;
     bool replaced = false;
+    // The size and a hash of what Read gave (Windows: compared again when
+    // the file had to be opened anew after a failed rename).
+    bool wasRead = false;
+    std::size_t readSize = 0, readHash = 0;
 };
 
 // One FileUpdate that replaces the file's contents with text.
