@@ -143,20 +143,12 @@ String TemporaryName(const String& path, const String& storedName) {
     return name + ".tmp";
 }
 
-// Whether a name in the folder of the file `name` is a temporary file of
-// a writer of that file: this library's ".~<key>.<16 hex>.tmp", or
-// "<name>.~<16 hex>" of its earlier releases.
-bool IsTemporaryOf(const String& entry, const String& name, const String& prefix) {
-    if (entry.size() == prefix.size() + 21 && entry.compare(0, prefix.size(), prefix) == 0 &&
-        entry[prefix.size()] == '.' && IsHex(entry.data() + prefix.size() + 1, 16) &&
-        entry.compare(entry.size() - 4, 4, ".tmp") == 0)
-        return true;
-    if (entry.size() != name.size() + 18 || entry[name.size()] != '.' || entry[name.size() + 1] != '~' ||
-        !IsHex(entry.data() + name.size() + 2, 16))
-        return false;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if (Folded(entry[i]) != Folded(name[i])) return false;
-    return true;
+// Whether a name in the folder of a file is a temporary file of a writer of
+// that file: ".~<key>.<16 hex>.tmp" with the file's key.
+bool IsTemporaryOf(const String& entry, const String& prefix) {
+    return entry.size() == prefix.size() + 21 && entry.compare(0, prefix.size(), prefix) == 0 &&
+           entry[prefix.size()] == '.' && IsHex(entry.data() + prefix.size() + 1, 16) &&
+           entry.compare(entry.size() - 4, 4, ".tmp") == 0;
 }
 
 // The lock's companion of a file, where one is needed: named after the
@@ -165,7 +157,9 @@ bool IsTemporaryOf(const String& entry, const String& name, const String& prefix
 // hidden) or for a reader (only when it exists), and locked, waiting as wait
 // allows. kInvalidFile when none is needed or none can be opened (the
 // file's own lock then serves alone); a lock that the wait runs out on
-// throws 1022 like the file's own.
+// throws 1022 like the file's own. A writer whose companion's name is taken
+// by something that is no file (a folder) fails with 1029 for that name:
+// the file's own lock alone would force a write in place.
 os::FileHandle LockCompanion(const String& path, const String& storedName, bool exclusive, LockWait& wait) {
     if (os::CanRenameOverOpenFile()) return os::kInvalidFile;
     const PathParts parts(path);
@@ -176,7 +170,11 @@ os::FileHandle LockCompanion(const String& path, const String& storedName, bool 
                                   os::kAttributeHidden);
     if (file == os::kInvalidFile)
         file = os::OpenFileHandle(name.c_str(), os::kGenericRead, kShareAll, os::kOpenExisting, 0);
-    if (file == os::kInvalidFile) return os::kInvalidFile;
+    if (file == os::kInvalidFile) {
+        if (exclusive && os::KindOfPath(name.c_str()) == os::PathKind::Other)
+            Throw(name, kErrorAlreadyExists, FileErrorCannotOpen);
+        return os::kInvalidFile;
+    }
     while (!os::TryLockFile(file, exclusive)) {
         const std::uint32_t error = os::LastError();
         if (error == kErrorSharingViolation && wait.Pause()) continue;
@@ -386,15 +384,19 @@ bool FileUpdate::ReplaceByRename(const String& text) {
 
 // Under the exclusive lock no other writer of the file is between making
 // its temporary file and renaming it: every temporary file of the file's
-// pattern is a killed writer's.
+// pattern is a killed writer's. Only regular files of this account go: the
+// same name made by another account is not this writer's to remove.
 void FileUpdate::RemoveLeftovers() const {
     const PathParts parts(path);
     const String prefix = OwnPrefix(storedName);
     std::vector<std::string> entries;
-    if (!os::ListFolder(parts.folder.empty() ? "." : parts.folder.c_str(), "", entries)) return;
-    for (const std::string& entry : entries)
-        if (IsTemporaryOf(String(entry.c_str()), parts.name, prefix))
-            os::RemovePrivateFile((parts.folder + String(entry.c_str())).c_str());
+    if (!os::ListFolder(parts.folder.empty() ? "." : parts.folder.c_str(), prefix.c_str(), entries)) return;
+    for (const std::string& entry : entries) {
+        if (!IsTemporaryOf(String(entry.c_str()), prefix)) continue;
+        const String leftover = parts.folder + String(entry.c_str());
+        if (os::KindOfPath(leftover.c_str()) == os::PathKind::RegularFile && os::IsOwnedByCaller(leftover.c_str()))
+            os::RemovePrivateFile(leftover.c_str());
+    }
 }
 
 // The part of the new text beyond the old end goes first, so that a full

@@ -53,7 +53,8 @@ bool ReadWholeFile(const String& path, String& bytes, std::size_t maxBytes);
 //   group, permissions, extended attributes and access lists; Windows
 //   attributes) and renamed over the old one; a symbolic link is followed,
 //   so the link stays and its target changes. Temporary files that killed
-//   writers of the same file left are removed first, under the lock;
+//   writers of the same file left (regular files of this account) are
+//   removed first, under the lock;
 // - in place (the old contents overwritten, then the file cut), losing the
 //   crash safety but not the write, when a rename would lose something an
 //   in-place write keeps: the file has other names (hard links), or the
@@ -65,7 +66,8 @@ bool ReadWholeFile(const String& path, String& bytes, std::size_t maxBytes);
 // Replace's failures are thrown and leave the old contents whole. A file
 // the constructor made and nobody replaced is removed again when the
 // object goes. A file with the read-only attribute (Windows) is refused by
-// the constructor with access denied (1013).
+// the constructor with access denied (1013); a companion whose name is
+// taken by a folder fails it with 1029.
 class FileUpdate {
 public:
     explicit FileUpdate(const String& path);

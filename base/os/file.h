@@ -119,6 +119,14 @@ bool IsReadOnlyFile(FileHandle file);
 // exact.
 std::string StoredFileName(const char* path);
 
+// What a name in a folder is: nothing, a regular file, or something else (a
+// folder, a link on POSIX, a device). A link is not followed.
+enum class PathKind { Missing, RegularFile, Other };
+PathKind KindOfPath(const char* path);
+
+// Whether the account the process runs as owns the file the path names
+// (the link itself on POSIX). False when that cannot be told.
+bool IsOwnedByCaller(const char* path);
 
 // The number of names (hard links) of the open file.
 bool CountFileNames(FileHandle file, std::uint32_t* names);

@@ -373,6 +373,17 @@ std::string StoredFileName(const char* path) {
     return slash == std::string::npos ? text : text.substr(slash + 1);
 }
 
+PathKind KindOfPath(const char* path) {
+    struct stat info;
+    if (lstat(path, &info) != 0) return PathKind::Missing;
+    return S_ISREG(info.st_mode) ? PathKind::RegularFile : PathKind::Other;
+}
+
+bool IsOwnedByCaller(const char* path) {
+    struct stat info;
+    return lstat(path, &info) == 0 && info.st_uid == geteuid();
+}
+
 bool CountFileNames(FileHandle file, std::uint32_t* names) {
     struct stat info;
     if (fstat(Descriptor(file), &info) != 0) return false;

@@ -133,6 +133,15 @@ int UnixMode(const std::string& path) {
     const std::string mode = RunUnix("/usr/bin/stat -c %a '" + name + "'");
     return mode.empty() ? -1 : std::stoi(mode, nullptr, 8);
 }
+
+bool GiveToAnotherAccount(const std::string& path) {
+    const std::string name = UnixPath(path);
+    if (name.empty() || RunUnix("/usr/bin/id -u") != "0") return false;
+    RunUnix("/bin/chown 65534 '" + name + "'");
+    return RunUnix("/usr/bin/stat -c %u '" + name + "'") == "65534";
+}
+#else
+bool GiveToAnotherAccount(const std::string& path) { return geteuid() == 0 && chown(path.c_str(), 65534, -1) == 0; }
 #endif
 
 // A writer that fails at its first write leaves its temporary file, as a
@@ -155,24 +164,61 @@ TEST(IniFileRights, TheNextWriteRemovesTemporariesOfKilledWritersOfThatFileOnly)
         if (IsOwnTemporary(name)) leftovers.push_back(name);
     ASSERT_EQ(leftovers.size(), 1u) << "the failed write left no temporary file to remove";
     const std::string own = leftovers.front();
+    // The pattern of earlier releases, "<name>.~<16 hex>", is a name a user
+    // may give a file of his own: it stays as well.
     std::vector<std::string> others{
-        "a.ini.~0123456789abcdef",  // an earlier release's temporary of a.ini: removed
-        "a.ini.~0123456789abcde", "a.ini.~0123456789abcdefg", "a.ini.bak",
+        "a.ini.~0123456789abcdef", "a.ini.~0123456789abcde", "a.ini.~0123456789abcdefg", "a.ini.bak",
         "b.ini.~0123456789abcdef",  ".~0123456789abcdef.0123456789abcdef.tmp",
         own.substr(0, 18) + ".0123456789abcdef.txt", own.substr(0, 18) + ".lock.tmp"};
     if (!mvb::os::FileNamesIgnoreCase()) others.push_back("a.ini.~0123456789ABCDEF");  // elsewhere the same name
     for (const std::string& name : others) WriteBytes(dir.Path(name), "not the store's");
     WriteBytes(dir.Path(own.substr(0, 18) + ".fedcba9876543210.tmp"), "another killed writer's");
+    // A name of the pattern that is a folder, or a file of another account,
+    // is not this writer's to remove.
+    fs::create_directory(dir.Path(own.substr(0, 18) + ".00000000000000f0.tmp"));
+    others.push_back(own.substr(0, 18) + ".00000000000000f0.tmp");
+    const std::string foreign = own.substr(0, 18) + ".00000000000000f1.tmp";
+    WriteBytes(dir.Path(foreign), "another account's");
+    if (GiveToAnotherAccount(dir.Path(foreign))) others.push_back(foreign);
 
     WriteY(path);
     EXPECT_EQ(ReadBytes(path), kChanged);
-    std::vector<std::string> expected(others.begin() + 1, others.end());
+    std::vector<std::string> expected(others.begin(), others.end());
     expected.push_back("a.ini");
     std::sort(expected.begin(), expected.end());
     std::vector<std::string> now;
     for (const std::string& name : Names(dir.Path("")))
         if (name.size() < 5 || name.compare(name.size() - 5, 5, ".lock") != 0) now.push_back(name);
     EXPECT_EQ(now, expected);
+}
+
+// A folder that takes the name of the lock's companion fails the write with
+// an error for that name: with the file's own lock alone the write would go
+// in place, without crash safety. The file stays as it was.
+TEST(IniFileRights, ACompanionNameTakenByAFolderFailsTheWrite) {
+    TempFolder dir;
+    const std::string path = dir.Path("a.ini");
+    WriteBytes(path, kOriginal);
+    WriteY(path);  // makes the companion, where the build keeps one
+    std::string lock;
+    for (const std::string& name : Names(dir.Path("")))
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0) lock = name;
+    if (lock.empty()) GTEST_SKIP() << "this build's lock lasts across the rename on the file itself";
+    fs::remove(dir.Path(lock));
+    fs::create_directory(dir.Path(lock));
+    WriteBytes(path, kOriginal);
+    std::int64_t code = -1;
+    std::string named;
+    try {
+        WriteY(path);
+    } catch (const mvb::FileException& e) {
+        code = e.Code();
+        named = e.FileName().c_str();
+    }
+    EXPECT_EQ(code, 1029);
+    EXPECT_NE(named.find(lock), std::string::npos) << named;
+    EXPECT_FALSE(mvb::IniWriteString("A", "y", "2", path.c_str()));
+    EXPECT_EQ(ReadBytes(path), kOriginal);
 }
 
 // A file with a second name is written in place: both names keep showing
