@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -25,6 +27,16 @@ constexpr std::uint32_t kErrorDiskFull = 112;
 constexpr std::size_t kMaxPart = std::size_t(1) << 30;
 
 constexpr std::uint32_t kShareAll = os::kShareRead | os::kShareWrite | os::kShareDelete;
+
+// How a writer holds the file from its read until the new text is written:
+// where the file is replaced only after the handle is closed (Windows),
+// other openers may read it (and remove it) but not write it meanwhile, so
+// that a writer that knows nothing of the locks (the system's
+// private-profile calls) fails then instead of writing what the rename
+// would throw away.
+std::uint32_t HeldSharing() {
+    return os::CanRenameOverOpenFile() ? kShareAll : os::kShareRead | os::kShareDelete;
+}
 
 // Waits for another holder of a lock: short pauses, growing a little, until
 // the deadline of kFileLockWaitMs from the first try.
@@ -118,50 +130,51 @@ String OwnPrefix(const String& name) {
     return prefix;
 }
 
-// A name in the file's own folder that no other writer picks.
-String TemporaryName(const String& path) {
+// A name in the file's own folder that no other writer picks; storedName is
+// the file's name as the folder stores it.
+String TemporaryName(const String& path, const String& storedName) {
     static std::atomic<std::uint32_t> counter{0};
     const auto ticks = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     const std::uint64_t unique = ticks ^ (std::uint64_t(++counter) << 48) ^
                                  (std::uint64_t(std::hash<std::thread::id>()(std::this_thread::get_id())) << 20);
     const PathParts parts(path);
-    String name = parts.folder + OwnPrefix(parts.name) + ".";
+    String name = parts.folder + OwnPrefix(storedName) + ".";
     AppendHex(name, unique);
     return name + ".tmp";
 }
 
-// Whether a name in the folder of the file `name` is a temporary file of
-// a writer of that file: this library's ".~<key>.<16 hex>.tmp", or
-// "<name>.~<16 hex>" of its earlier releases.
-bool IsTemporaryOf(const String& entry, const String& name, const String& prefix) {
-    if (entry.size() == prefix.size() + 21 && entry.compare(0, prefix.size(), prefix) == 0 &&
-        entry[prefix.size()] == '.' && IsHex(entry.data() + prefix.size() + 1, 16) &&
-        entry.compare(entry.size() - 4, 4, ".tmp") == 0)
-        return true;
-    if (entry.size() != name.size() + 18 || entry[name.size()] != '.' || entry[name.size() + 1] != '~' ||
-        !IsHex(entry.data() + name.size() + 2, 16))
-        return false;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if (Folded(entry[i]) != Folded(name[i])) return false;
-    return true;
+// Whether a name in the folder of a file is a temporary file of a writer of
+// that file: ".~<key>.<16 hex>.tmp" with the file's key.
+bool IsTemporaryOf(const String& entry, const String& prefix) {
+    return entry.size() == prefix.size() + 21 && entry.compare(0, prefix.size(), prefix) == 0 &&
+           entry[prefix.size()] == '.' && IsHex(entry.data() + prefix.size() + 1, 16) &&
+           entry.compare(entry.size() - 4, 4, ".tmp") == 0;
 }
 
-// The lock's companion of a file, where one is needed: opened for a writer
-// (made when missing, hidden) or for a reader (only when it exists), and
-// locked, waiting as wait allows. kInvalidFile when none is needed or none
-// can be opened (the file's own lock then serves alone); a lock that the
-// wait runs out on throws 1022 like the file's own.
-os::FileHandle LockCompanion(const String& path, bool exclusive, LockWait& wait) {
+// The lock's companion of a file, where one is needed: named after the
+// file's name as its folder stores it (storedName), so that every spelling
+// of the name takes the same lock; opened for a writer (made when missing,
+// hidden) or for a reader (only when it exists), and locked, waiting as wait
+// allows. kInvalidFile when none is needed or none can be opened (the
+// file's own lock then serves alone); a lock that the wait runs out on
+// throws 1022 like the file's own. A writer whose companion's name is taken
+// by something that is no file (a folder) fails with 1029 for that name:
+// the file's own lock alone would force a write in place.
+os::FileHandle LockCompanion(const String& path, const String& storedName, bool exclusive, LockWait& wait) {
     if (os::CanRenameOverOpenFile()) return os::kInvalidFile;
     const PathParts parts(path);
-    const String name = parts.folder + OwnPrefix(parts.name) + ".lock";
+    const String name = parts.folder + OwnPrefix(storedName) + ".lock";
     os::FileHandle file = os::kInvalidFile;
     if (exclusive)
         file = os::OpenFileHandle(name.c_str(), os::kGenericRead | os::kGenericWrite, kShareAll, os::kOpenAlways,
                                   os::kAttributeHidden);
     if (file == os::kInvalidFile)
         file = os::OpenFileHandle(name.c_str(), os::kGenericRead, kShareAll, os::kOpenExisting, 0);
-    if (file == os::kInvalidFile) return os::kInvalidFile;
+    if (file == os::kInvalidFile) {
+        if (exclusive && os::KindOfPath(name.c_str()) == os::PathKind::Other)
+            Throw(name, kErrorAlreadyExists, FileErrorCannotOpen);
+        return os::kInvalidFile;
+    }
     while (!os::TryLockFile(file, exclusive)) {
         const std::uint32_t error = os::LastError();
         if (error == kErrorSharingViolation && wait.Pause()) continue;
@@ -170,6 +183,8 @@ os::FileHandle LockCompanion(const String& path, bool exclusive, LockWait& wait)
     }
     return file;
 }
+
+std::size_t HashOf(const String& bytes) { return std::hash<std::string_view>()(std::string_view(bytes.data(), bytes.size())); }
 
 void CloseHandleOf(os::FileHandle& file) {
     if (file == os::kInvalidFile) return;
@@ -190,7 +205,7 @@ bool ReadWholeFile(const String& path, String& bytes, std::size_t maxBytes) {
     const String full = FullPath(path);
     LockWait wait;
     HeldHandle companion;
-    companion.file = LockCompanion(full, false, wait);
+    companion.file = LockCompanion(full, os::StoredFileName(full.c_str()).c_str(), false, wait);
     for (;;) {
         const os::FileHandle handle =
             os::OpenFileHandle(full.c_str(), os::kGenericRead, kShareAll, os::kOpenExisting, 0);
@@ -230,21 +245,40 @@ FileUpdate::FileUpdate(const String& name) {
 
 void FileUpdate::Lock() {
     LockWait wait;
-    if (companion == os::kInvalidFile) companion = LockCompanion(path, true, wait);
     for (;;) {
+        // The companion of the name as stored; checked again once the file is
+        // locked, since a writer may have made the file under another spelling
+        // meanwhile.
+        const String name = os::StoredFileName(path.c_str()).c_str();
+        if (companion != os::kInvalidFile && name != storedName) CloseHandleOf(companion);
+        if (companion == os::kInvalidFile) {
+            storedName = name;
+            companion = LockCompanion(path, storedName, true, wait);
+        }
         created = false;
-        handle = os::OpenFileHandle(path.c_str(), os::kGenericRead | os::kGenericWrite, kShareAll,
+        handle = os::OpenFileHandle(path.c_str(), os::kGenericRead | os::kGenericWrite, HeldSharing(),
                                     os::kOpenExisting, 0);
         if (handle == os::kInvalidFile && os::LastError() == kErrorFileNotFound) {
-            handle = os::OpenFileHandle(path.c_str(), os::kGenericRead | os::kGenericWrite, kShareAll,
+            handle = os::OpenFileHandle(path.c_str(), os::kGenericRead | os::kGenericWrite, HeldSharing(),
                                         os::kCreateNew, 0);
             created = handle != os::kInvalidFile;
             const std::uint32_t error = created ? 0 : os::LastError();
             if (error == kErrorAlreadyExists || error == kErrorFileExists) continue;  // made by another meanwhile
         }
         std::uint32_t error = handle == os::kInvalidFile ? os::LastError() : 0;
+        // Refused as an open for writing refuses it on Windows, where the
+        // process may open the file all the same (Wine running as root).
+        if (error == 0 && os::IsReadOnlyFile(handle)) {
+            os::CloseFileHandle(handle);
+            handle = os::kInvalidFile;
+            CloseHandleOf(companion);
+            Fail(kErrorAccessDenied, FileErrorCannotOpen);
+        }
         if (error == 0 && !os::TryLockFile(handle, true)) error = os::LastError();
-        if (error == 0 && os::IsFileAtPath(handle, path.c_str())) return;
+        if (error == 0 && os::IsFileAtPath(handle, path.c_str())) {
+            if (os::StoredFileName(path.c_str()).c_str() == storedName) return;
+            error = kErrorSharingViolation;  // the name is stored in another spelling now: its companion
+        }
         if (handle != os::kInvalidFile) {
             // Not locked, or locked after the name moved on to another file.
             if (error == 0) error = kErrorSharingViolation;
@@ -270,6 +304,9 @@ void FileUpdate::Fail(std::uint32_t windowsError, std::int64_t code) const { Thr
 String FileUpdate::Read(std::size_t maxBytes) {
     String bytes;
     ReadAll(handle, path, bytes, maxBytes);
+    wasRead = true;
+    readSize = bytes.size();
+    readHash = HashOf(bytes);
     return bytes;
 }
 
@@ -285,7 +322,7 @@ bool FileUpdate::ReplaceByRename(const String& text) {
     String temp;
     HeldHandle out;
     for (int attempt = 0; out.file == os::kInvalidFile; ++attempt) {
-        temp = TemporaryName(path);
+        temp = TemporaryName(path, storedName);
         out.file = os::OpenFileHandle(temp.c_str(), os::kGenericRead | os::kGenericWrite, 0, os::kCreateNew,
                                       os::kAttributePrivate);
         if (out.file != os::kInvalidFile) break;
@@ -304,7 +341,7 @@ bool FileUpdate::ReplaceByRename(const String& text) {
     if (!os::CloseFileHandle(out.file) && ok) ok = false;
     out.file = os::kInvalidFile;
     if (ok && !rights) {
-        os::RemoveFileName(temp.c_str());
+        os::RemovePrivateFile(temp.c_str());
         return false;
     }
     // Where the rename needs the file closed, the companion holds the lock
@@ -322,11 +359,22 @@ bool FileUpdate::ReplaceByRename(const String& text) {
         replaced = true;
         return true;
     }
-    os::RemoveFileName(temp.c_str());
+    os::RemovePrivateFile(temp.c_str());
     if (handle == os::kInvalidFile) {
         const bool made = created;
         Lock();
         created = created || made;
+        // Between the close and the rename another writer (one that takes no
+        // lock) may have written the file: the text made from what was read
+        // would throw its change away.
+        if (wasRead) {
+            std::uint64_t size = 0;
+            if (!os::QueryFileSize(handle, &size) || size != readSize)
+                Fail(kErrorSharingViolation, FileErrorCannotWrite);
+            String now;
+            ReadAll(handle, path, now, readSize);
+            if (HashOf(now) != readHash) Fail(kErrorSharingViolation, FileErrorCannotWrite);
+        }
     }
     std::uint64_t oldSize = 0;
     const bool fits = failure == kErrorDiskFull && os::QueryFileSize(handle, &oldSize) && text.size() <= oldSize;
@@ -336,15 +384,19 @@ bool FileUpdate::ReplaceByRename(const String& text) {
 
 // Under the exclusive lock no other writer of the file is between making
 // its temporary file and renaming it: every temporary file of the file's
-// pattern is a killed writer's.
+// pattern is a killed writer's. Only regular files of this account go: the
+// same name made by another account is not this writer's to remove.
 void FileUpdate::RemoveLeftovers() const {
     const PathParts parts(path);
-    const String prefix = OwnPrefix(parts.name);
+    const String prefix = OwnPrefix(storedName);
     std::vector<std::string> entries;
-    if (!os::ListFolder(parts.folder.empty() ? "." : parts.folder.c_str(), "", entries)) return;
-    for (const std::string& entry : entries)
-        if (IsTemporaryOf(String(entry.c_str()), parts.name, prefix))
-            os::RemoveFileName((parts.folder + String(entry.c_str())).c_str());
+    if (!os::ListFolder(parts.folder.empty() ? "." : parts.folder.c_str(), prefix.c_str(), entries)) return;
+    for (const std::string& entry : entries) {
+        if (!IsTemporaryOf(String(entry.c_str()), prefix)) continue;
+        const String leftover = parts.folder + String(entry.c_str());
+        if (os::KindOfPath(leftover.c_str()) == os::PathKind::RegularFile && os::IsOwnedByCaller(leftover.c_str()))
+            os::RemovePrivateFile(leftover.c_str());
+    }
 }
 
 // The part of the new text beyond the old end goes first, so that a full

@@ -11,11 +11,14 @@
 // (Windows), the lock lasts across the rename on a companion beside the
 // file instead: ".~<key>.lock", hidden, made by the first writer and kept;
 // writers lock it and the file, readers the companion where there is one
-// and the file.
+// and the file. There a writer also holds the file from its read until the
+// new text is written with sharing that lets others read but not write, so
+// that a writer that knows nothing of the locks fails meanwhile.
 //
 // The library's own files beside a file "<name>" are of fixed length,
-// whatever the name: the key is 16 hex digits of a hash of the name (of
-// its lower case where names ignore case), a new text on its way in is
+// whatever the name: the key is 16 hex digits of a hash of the name as the
+// folder stores it (os::StoredFileName, one key for every spelling of it;
+// of its lower case where names ignore case), a new text on its way in is
 // ".~<key>.<16 hex digits>.tmp".
 #pragma once
 
@@ -45,12 +48,13 @@ bool ReadWholeFile(const String& path, String& bytes, std::size_t maxBytes);
 // it when it is missing) and locks it exclusively, waiting up to
 // kFileLockWaitMs; its failures are thrown. Read gives the contents under
 // the lock; Replace puts new contents in place:
-// - normally as a new file in the same folder: made so that only its owner
+// - normally as a new file in the same folder: made so that nobody else
 //   may open it, written, synced, given the old file's rights (owner,
-//   group, permissions, extended attributes and access lists) and renamed
-//   over the old one; a symbolic link is followed, so the link stays and
-//   its target changes. Temporary files that killed writers of the same
-//   file left are removed first, under the lock;
+//   group, permissions, extended attributes and access lists; Windows
+//   attributes) and renamed over the old one; a symbolic link is followed,
+//   so the link stays and its target changes. Temporary files that killed
+//   writers of the same file left (regular files of this account) are
+//   removed first, under the lock;
 // - in place (the old contents overwritten, then the file cut), losing the
 //   crash safety but not the write, when a rename would lose something an
 //   in-place write keeps: the file has other names (hard links), or the
@@ -61,7 +65,9 @@ bool ReadWholeFile(const String& path, String& bytes, std::size_t maxBytes);
 //   second copy of a file that does not grow.
 // Replace's failures are thrown and leave the old contents whole. A file
 // the constructor made and nobody replaced is removed again when the
-// object goes.
+// object goes. A file with the read-only attribute (Windows) is refused by
+// the constructor with access denied (1013); a companion whose name is
+// taken by a folder fails it with 1029.
 class FileUpdate {
 public:
     explicit FileUpdate(const String& path);
@@ -86,12 +92,19 @@ private:
     [[noreturn]] void Fail(std::uint32_t windowsError, std::int64_t code) const;
 
     String path;    // absolute, symbolic links followed
+    // The file's name as its folder stores it, which names the companion and
+    // the temporary files.
+    String storedName;
     os::FileHandle handle = os::kInvalidFile;
     // The lock's companion, where the file's own handle cannot hold the lock
     // across a rename; kInvalidFile elsewhere.
     os::FileHandle companion = os::kInvalidFile;
     bool created = false;
     bool replaced = false;
+    // The size and a hash of what Read gave (Windows: compared again when
+    // the file had to be opened anew after a failed rename).
+    bool wasRead = false;
+    std::size_t readSize = 0, readHash = 0;
 };
 
 // One FileUpdate that replaces the file's contents with text.

@@ -32,12 +32,16 @@ inline constexpr std::uint32_t kOpenAlways = 4;
 inline constexpr std::uint32_t kTruncateExisting = 5;
 
 // Attributes of a new file; 0 is a normal file.
+inline constexpr std::uint32_t kAttributeReadOnly = 1;
 inline constexpr std::uint32_t kAttributeHidden = 2;
 inline constexpr std::uint32_t kAttributeSystem = 4;
+inline constexpr std::uint32_t kAttributeArchive = 0x20;
 inline constexpr std::uint32_t kWriteThrough = 0x80000000u;
-// A new file that only its owner may open, from its first byte on (POSIX
-// mode 0600; Windows a protected access list of the owner alone), until
-// CopyFileRights gives it other rights. Only with kCreateNew.
+// A new file that nobody else may open, from its first byte on, until
+// CopyFileRights gives it other rights: POSIX mode 0600; on Windows a
+// protected empty access list, so that no account may open it and only the
+// handle that made it reads and writes it (the owner may still change the
+// list). Only with kCreateNew.
 inline constexpr std::uint32_t kAttributePrivate = 0x00010000u;
 
 // Origins of MoveFilePointer.
@@ -93,11 +97,36 @@ std::string FilePathBehindLinks(const char* path);
 // the old one loses none of them: on POSIX the owner, group and permission
 // bits and every extended attribute (access control lists included), an
 // attribute of the new file that the old one lacks removed; on Windows the
-// owner and the access list (protected or inheriting as the old one's).
-// False when the new file could not be given all of them (an owner or group
-// the caller may not give away, an attribute it may not set): the new file
-// then must not replace the old one.
+// attributes hidden, system, archive and not-indexed, then the access list
+// as the system reports it for the old file (its entries, inherited ones
+// included, and whether it is protected, copied as they are: nothing is
+// inherited anew), the group and the owner. False when the new file could
+// not be given all of them, or does not report them afterwards (an owner or
+// group the caller may not give away, an attribute it may not set): the new
+// file then must not replace the old one.
 bool CopyFileRights(FileHandle from, FileHandle to);
+
+// Whether the open file refuses changes by its own attribute: Windows'
+// read-only attribute, which a writer honours as an in-place write would
+// (the file's open for writing is refused with access denied). Always false
+// on POSIX, where the permission bits decide at the open.
+bool IsReadOnlyFile(FileHandle file);
+
+// The last part of the path as the folder stores it: on Windows the name
+// of the folder entry that path finds (its letter case, the long form of a
+// short name), whatever spelling path gives it; the last part of path
+// itself where there is no such entry, and always on POSIX, where names are
+// exact.
+std::string StoredFileName(const char* path);
+
+// What a name in a folder is: nothing, a regular file, or something else (a
+// folder, a link on POSIX, a device). A link is not followed.
+enum class PathKind { Missing, RegularFile, Other };
+PathKind KindOfPath(const char* path);
+
+// Whether the account the process runs as owns the file the path names
+// (the link itself on POSIX). False when that cannot be told.
+bool IsOwnedByCaller(const char* path);
 
 // The number of names (hard links) of the open file.
 bool CountFileNames(FileHandle file, std::uint32_t* names);
@@ -124,6 +153,10 @@ bool ReplaceFileByRename(const char* from, const char* to);
 
 // Removes a file name.
 bool RemoveFileName(const char* path);
+
+// Removes a file made with kAttributePrivate, whatever rights it has been
+// given since (on Windows also one that shows as read-only).
+bool RemovePrivateFile(const char* path);
 
 // Fault injection for tests: the hook is called, with the call's name
 // ("write", "truncate", "sync" or "rename"), before each call of this layer

@@ -365,6 +365,25 @@ bool CopyFileRights(FileHandle from, FileHandle to) {
            (given.st_mode & 07777) == (info.st_mode & 07777);
 }
 
+bool IsReadOnlyFile(FileHandle /*file*/) { return false; }
+
+std::string StoredFileName(const char* path) {
+    const std::string text = path;
+    const auto slash = text.find_last_of('/');
+    return slash == std::string::npos ? text : text.substr(slash + 1);
+}
+
+PathKind KindOfPath(const char* path) {
+    struct stat info;
+    if (lstat(path, &info) != 0) return PathKind::Missing;
+    return S_ISREG(info.st_mode) ? PathKind::RegularFile : PathKind::Other;
+}
+
+bool IsOwnedByCaller(const char* path) {
+    struct stat info;
+    return lstat(path, &info) == 0 && info.st_uid == geteuid();
+}
+
 bool CountFileNames(FileHandle file, std::uint32_t* names) {
     struct stat info;
     if (fstat(Descriptor(file), &info) != 0) return false;
@@ -406,6 +425,8 @@ bool ReplaceFileByRename(const char* from, const char* to) {
 }
 
 bool RemoveFileName(const char* path) { return unlink(path) == 0; }
+
+bool RemovePrivateFile(const char* path) { return unlink(path) == 0; }
 
 void SetFileChangeHook(FileChangeHook hook) { changeHook.store(hook); }
 

@@ -34,8 +34,14 @@ std::uint64_t FromFileTime(const FILETIME& time) {
     return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
-// The security of a private new file: a protected access list that lets
-// the process's user alone in.
+// The security of a private new file: a protected access list whose one
+// entry lets the process's user delete the file, read and change its
+// attributes and its list, but not read or write its contents. No account
+// may open it for its text then; the handle that makes it is given the
+// access it asks for all the same (CopyFileRights gives the file its rights
+// through that handle). Under Wine, which maps an entry's read, write and
+// execute rights of the owner to the Unix user and group, the file is mode
+// 000 meanwhile.
 class PrivateSecurity {
 public:
     PrivateSecurity() {
@@ -52,8 +58,9 @@ public:
         PSID sid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
         acl.resize(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(sid));
         PACL list = reinterpret_cast<PACL>(acl.data());
+        const DWORD rights = DELETE | READ_CONTROL | WRITE_DAC | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES;
         ready = InitializeAcl(list, static_cast<DWORD>(acl.size()), ACL_REVISION) &&
-                AddAccessAllowedAce(list, ACL_REVISION, FILE_ALL_ACCESS, sid) &&
+                AddAccessAllowedAce(list, ACL_REVISION, rights, sid) &&
                 InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
                 SetSecurityDescriptorDacl(&descriptor, TRUE, list, FALSE) &&
                 SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
@@ -69,6 +76,58 @@ private:
     SECURITY_ATTRIBUTES attributes{};
     bool ready = false;
 };
+
+// The owner, group and access list of an open file as the system reports
+// them, with the list's protection and inheritance flags.
+class FileSecurity {
+public:
+    explicit FileSecurity(HANDLE file) {
+        ok = GetSecurityInfo(file, SE_FILE_OBJECT,
+                             OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                             &owner, &group, &dacl, nullptr, &descriptor) == ERROR_SUCCESS;
+        DWORD revision = 0;
+        ok = ok && GetSecurityDescriptorControl(descriptor, &control, &revision);
+        control &= SE_DACL_PROTECTED | SE_DACL_AUTO_INHERITED;
+    }
+    ~FileSecurity() {
+        if (descriptor != nullptr) LocalFree(descriptor);
+    }
+    FileSecurity(const FileSecurity&) = delete;
+    FileSecurity& operator=(const FileSecurity&) = delete;
+
+    bool ok = false;
+    PSID owner = nullptr, group = nullptr;
+    PACL dacl = nullptr;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+};
+
+bool SameSid(PSID a, PSID b) { return a == nullptr ? b == nullptr : b != nullptr && EqualSid(a, b); }
+
+// Entry by entry, byte by byte; a missing list (everyone may do anything)
+// is no empty one.
+bool SameAcl(PACL a, PACL b) {
+    if (a == nullptr || b == nullptr) return a == b;
+    if (a->AceCount != b->AceCount) return false;
+    for (DWORD i = 0; i < a->AceCount; ++i) {
+        void* x = nullptr;
+        void* y = nullptr;
+        if (!GetAce(a, i, &x) || !GetAce(b, i, &y)) return false;
+        const WORD size = static_cast<ACE_HEADER*>(x)->AceSize;
+        if (size != static_cast<ACE_HEADER*>(y)->AceSize || std::memcmp(x, y, size) != 0) return false;
+    }
+    return true;
+}
+
+// The attributes a replacement takes over; read-only is never among them
+// (a read-only file is not replaced).
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+DWORD AttributesOf(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION info;
+    return GetFileInformationByHandle(file, &info) ? info.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
+}
 
 }  // namespace
 
@@ -173,34 +232,99 @@ bool IsFileAtPath(FileHandle file, const char* path) {
 std::string FilePathBehindLinks(const char* path) { return path; }
 
 bool CopyFileRights(FileHandle from, FileHandle to) {
+    HANDLE source = ToHandle(from), target = ToHandle(to);
+    // The attributes first: under Wine they change the Unix mode, which the
+    // access list set after them then decides.
+    const DWORD wanted = AttributesOf(source);
+    if (wanted == INVALID_FILE_ATTRIBUTES) return false;
+    FILE_BASIC_INFO basic = {};  // times of 0 stay as they are
+    basic.FileAttributes = (wanted & kKeptAttributes) ? (wanted & kKeptAttributes) : FILE_ATTRIBUTE_NORMAL;
+    if (!SetFileInformationByHandle(target, FileBasicInfo, &basic, sizeof basic)) return false;
+
+    const FileSecurity old(source);
+    if (!old.ok) return false;
+    // The list the system reports for the old file, set as it is through the
+    // kernel object call: SetSecurityInfo would merge the folder's
+    // inheritable entries in again (Wine adds them even to a protected list).
+    SECURITY_DESCRIPTOR descriptor;
+    bool ok = InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+              SetSecurityDescriptorDacl(&descriptor, TRUE, old.dacl, FALSE) &&
+              SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED | SE_DACL_AUTO_INHERITED, old.control) &&
+              SetKernelObjectSecurity(target, DACL_SECURITY_INFORMATION, &descriptor);
+    if (!ok) return false;
+    {
+        // Another group or owner is only set where it differs: giving away the
+        // owner needs a privilege.
+        const FileSecurity now(target);
+        if (!now.ok) return false;
+        SECURITY_DESCRIPTOR names;
+        if (!InitializeSecurityDescriptor(&names, SECURITY_DESCRIPTOR_REVISION)) return false;
+        SECURITY_INFORMATION which = 0;
+        if (old.group != nullptr && !SameSid(old.group, now.group)) {
+            which |= GROUP_SECURITY_INFORMATION;
+            if (!SetSecurityDescriptorGroup(&names, old.group, FALSE)) return false;
+        }
+        if (old.owner != nullptr && !SameSid(old.owner, now.owner)) {
+            which |= OWNER_SECURITY_INFORMATION;
+            if (!SetSecurityDescriptorOwner(&names, old.owner, FALSE)) return false;
+        }
+        if (which != 0 && !SetKernelObjectSecurity(target, which, &names)) return false;
+    }
+    // What the new file reports now is what the old one reported, or it
+    // does not replace it.
+    const FileSecurity given(target);
+    const DWORD attributes = AttributesOf(target);
+    return given.ok && SameSid(old.owner, given.owner) && SameSid(old.group, given.group) &&
+           SameAcl(old.dacl, given.dacl) && old.control == given.control &&
+           attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (kKeptAttributes | FILE_ATTRIBUTE_READONLY)) == (wanted & kKeptAttributes);
+}
+
+bool IsReadOnlyFile(FileHandle file) {
+    const DWORD attributes = AttributesOf(ToHandle(file));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+std::string StoredFileName(const char* path) {
+    const std::string text = path;
+    const auto slash = text.find_last_of("\\/");
+    const std::string given = slash == std::string::npos ? text : text.substr(slash + 1);
+    // A search for the exact name (no wildcard in it) finds the folder entry.
+    if (given.empty() || given.find_first_of("*?") != std::string::npos) return given;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(path, &found);
+    if (search == INVALID_HANDLE_VALUE) return given;
+    FindClose(search);
+    return found.cFileName;
+}
+
+PathKind KindOfPath(const char* path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
+    return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE))
+               ? PathKind::Other
+               : PathKind::RegularFile;
+}
+
+bool IsOwnedByCaller(const char* path) {
     PSID owner = nullptr;
-    PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetSecurityInfo(ToHandle(from), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                        &owner, nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+    if (GetNamedSecurityInfoA(path, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                              &descriptor) != ERROR_SUCCESS)
         return false;
-    SECURITY_DESCRIPTOR_CONTROL control = 0;
-    DWORD revision = 0;
-    bool ok = GetSecurityDescriptorControl(descriptor, &control, &revision) != 0;
-    // A protected list is copied as it is; an inheriting one takes the
-    // inherited entries from the folder again, as the old file did.
-    const SECURITY_INFORMATION which =
-        DACL_SECURITY_INFORMATION |
-        ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
-    ok = ok && SetSecurityInfo(ToHandle(to), SE_FILE_OBJECT, which, nullptr, nullptr, dacl, nullptr) == ERROR_SUCCESS;
-    if (ok) {
-        PSID given = nullptr;
-        PSECURITY_DESCRIPTOR mine = nullptr;
-        ok = GetSecurityInfo(ToHandle(to), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &given, nullptr, nullptr,
-                             nullptr, &mine) == ERROR_SUCCESS;
-        // Another owner needs a privilege to be given.
-        if (ok && owner != nullptr && (given == nullptr || !EqualSid(owner, given)))
-            ok = SetSecurityInfo(ToHandle(to), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, owner, nullptr, nullptr,
-                                 nullptr) == ERROR_SUCCESS;
-        if (mine != nullptr) LocalFree(mine);
+    bool mine = false;
+    HANDLE token = nullptr;
+    if (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token) ||
+        OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        DWORD size = 0;
+        GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        std::vector<unsigned char> user(size);
+        if (size > 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size))
+            mine = owner != nullptr && EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid);
+        CloseHandle(token);
     }
     LocalFree(descriptor);
-    return ok;
+    return mine;
 }
 
 bool CountFileNames(FileHandle file, std::uint32_t* names) {
@@ -241,6 +365,16 @@ bool ReplaceFileByRename(const char* from, const char* to) {
 }
 
 bool RemoveFileName(const char* path) { return DeleteFileA(path) != 0; }
+
+// A private file shows as read-only under Wine (its mode has no write bit),
+// which the deletion would refuse.
+bool RemovePrivateFile(const char* path) {
+    if (DeleteFileA(path)) return true;
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return false;
+    SetFileAttributesA(path, attributes & ~FILE_ATTRIBUTE_READONLY);
+    return DeleteFileA(path) != 0;
+}
 
 void SetFileChangeHook(FileChangeHook hook) { changeHook.store(hook); }
 

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "base/os/file.h"
+#include "base/private_profile.h"
 #include "profiling_fixture.h"
 
 #ifdef _WIN32
@@ -61,6 +64,7 @@ bool IsOwnTemporary(const std::string& name) {
 // The file-change hook has no argument for the test: it reads these.
 std::string watchedFolder;
 std::vector<std::string> seenTemporaries;
+[[maybe_unused]] int temporaryMode = -1;  // the Unix mode a temporary had, under Wine
 bool failAtWrite = false;
 
 struct HookGuard {
@@ -79,6 +83,66 @@ std::string TemporaryIn(const std::string& folder) {
             return (fs::path(folder) / name).string();
     return {};
 }
+
+#ifdef _WIN32
+// Under Wine: the Unix name of a file, and a Unix program run to its end
+// with what it printed. Empty elsewhere.
+std::string UnixPath(const std::string& path) {
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    const auto unixName =
+        reinterpret_cast<UnixName>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+    if (unixName == nullptr) return {};
+    const std::wstring wide(path.begin(), path.end());  // the test folders' names are ASCII
+    char* name = unixName(wide.c_str());
+    if (name == nullptr) return {};
+    const std::string result = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
+// The program's output goes to a file: Wine neither passes a pipe to a Unix
+// program nor lets its process be waited for, so the file appears by a
+// rename once the program is done.
+std::string RunUnix(const std::string& command) {
+    static int runs = 0;
+    char folder[MAX_PATH];
+    if (GetTempPathA(MAX_PATH, folder) == 0) return {};
+    const std::string out =
+        std::string(folder) + "mvb_unix_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++runs);
+    const std::string unixOut = UnixPath(out);
+    if (unixOut.empty()) return {};
+    std::string line = "/bin/sh -c \"" + command + " >'" + unixOut + ".part' 2>&1; mv '" + unixOut + ".part' '" +
+                       unixOut + "'\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return {};
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    for (int wait = 0; wait < 1000 && GetFileAttributesA(out.c_str()) == INVALID_FILE_ATTRIBUTES; ++wait) Sleep(10);
+    std::string text = ReadBytes(out);
+    DeleteFileA(out.c_str());
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+// The Unix permission bits of a file under Wine; -1 elsewhere.
+int UnixMode(const std::string& path) {
+    const std::string name = UnixPath(path);
+    if (name.empty()) return -1;
+    const std::string mode = RunUnix("/usr/bin/stat -c %a '" + name + "'");
+    return mode.empty() ? -1 : std::stoi(mode, nullptr, 8);
+}
+
+bool GiveToAnotherAccount(const std::string& path) {
+    const std::string name = UnixPath(path);
+    if (name.empty() || RunUnix("/usr/bin/id -u") != "0") return false;
+    RunUnix("/bin/chown 65534 '" + name + "'");
+    return RunUnix("/usr/bin/stat -c %u '" + name + "'") == "65534";
+}
+#else
+bool GiveToAnotherAccount(const std::string& path) { return geteuid() == 0 && chown(path.c_str(), 65534, -1) == 0; }
+#endif
 
 // A writer that fails at its first write leaves its temporary file, as a
 // killed one does; the next write of the same file removes it, and no
@@ -100,24 +164,61 @@ TEST(IniFileRights, TheNextWriteRemovesTemporariesOfKilledWritersOfThatFileOnly)
         if (IsOwnTemporary(name)) leftovers.push_back(name);
     ASSERT_EQ(leftovers.size(), 1u) << "the failed write left no temporary file to remove";
     const std::string own = leftovers.front();
+    // The pattern of earlier releases, "<name>.~<16 hex>", is a name a user
+    // may give a file of his own: it stays as well.
     std::vector<std::string> others{
-        "a.ini.~0123456789abcdef",  // an earlier release's temporary of a.ini: removed
-        "a.ini.~0123456789abcde", "a.ini.~0123456789abcdefg", "a.ini.bak",
+        "a.ini.~0123456789abcdef", "a.ini.~0123456789abcde", "a.ini.~0123456789abcdefg", "a.ini.bak",
         "b.ini.~0123456789abcdef",  ".~0123456789abcdef.0123456789abcdef.tmp",
         own.substr(0, 18) + ".0123456789abcdef.txt", own.substr(0, 18) + ".lock.tmp"};
     if (!mvb::os::FileNamesIgnoreCase()) others.push_back("a.ini.~0123456789ABCDEF");  // elsewhere the same name
     for (const std::string& name : others) WriteBytes(dir.Path(name), "not the store's");
     WriteBytes(dir.Path(own.substr(0, 18) + ".fedcba9876543210.tmp"), "another killed writer's");
+    // A name of the pattern that is a folder, or a file of another account,
+    // is not this writer's to remove.
+    fs::create_directory(dir.Path(own.substr(0, 18) + ".00000000000000f0.tmp"));
+    others.push_back(own.substr(0, 18) + ".00000000000000f0.tmp");
+    const std::string foreign = own.substr(0, 18) + ".00000000000000f1.tmp";
+    WriteBytes(dir.Path(foreign), "another account's");
+    if (GiveToAnotherAccount(dir.Path(foreign))) others.push_back(foreign);
 
     WriteY(path);
     EXPECT_EQ(ReadBytes(path), kChanged);
-    std::vector<std::string> expected(others.begin() + 1, others.end());
+    std::vector<std::string> expected(others.begin(), others.end());
     expected.push_back("a.ini");
     std::sort(expected.begin(), expected.end());
     std::vector<std::string> now;
     for (const std::string& name : Names(dir.Path("")))
         if (name.size() < 5 || name.compare(name.size() - 5, 5, ".lock") != 0) now.push_back(name);
     EXPECT_EQ(now, expected);
+}
+
+// A folder that takes the name of the lock's companion fails the write with
+// an error for that name: with the file's own lock alone the write would go
+// in place, without crash safety. The file stays as it was.
+TEST(IniFileRights, ACompanionNameTakenByAFolderFailsTheWrite) {
+    TempFolder dir;
+    const std::string path = dir.Path("a.ini");
+    WriteBytes(path, kOriginal);
+    WriteY(path);  // makes the companion, where the build keeps one
+    std::string lock;
+    for (const std::string& name : Names(dir.Path("")))
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0) lock = name;
+    if (lock.empty()) GTEST_SKIP() << "this build's lock lasts across the rename on the file itself";
+    fs::remove(dir.Path(lock));
+    fs::create_directory(dir.Path(lock));
+    WriteBytes(path, kOriginal);
+    std::int64_t code = -1;
+    std::string named;
+    try {
+        WriteY(path);
+    } catch (const mvb::FileException& e) {
+        code = e.Code();
+        named = e.FileName().c_str();
+    }
+    EXPECT_EQ(code, 1029);
+    EXPECT_NE(named.find(lock), std::string::npos) << named;
+    EXPECT_FALSE(mvb::IniWriteString("A", "y", "2", path.c_str()));
+    EXPECT_EQ(ReadBytes(path), kOriginal);
 }
 
 // A file with a second name is written in place: both names keep showing
@@ -260,17 +361,18 @@ TEST(IniFileRights, AnOwnerTheWriterCannotGiveKeepsTheFile) {
     EXPECT_EQ(after.st_mode & 07777, 0660u);
 }
 #else
-// The access list of a file as text: the owner and the list, protected or
-// not, with the entries in the order kept.
+// The security of a file as text: the owner, the group and the access
+// list, protected or not, with the entries in the order kept.
 std::string Security(const char* path) {
+    const SECURITY_INFORMATION which =
+        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetNamedSecurityInfoA(path, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                              nullptr, nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+    if (GetNamedSecurityInfoA(path, SE_FILE_OBJECT, which, nullptr, nullptr, nullptr, nullptr, &descriptor) !=
+        ERROR_SUCCESS)
         return "(none)";
     char* text = nullptr;
     std::string result = "(none)";
-    if (ConvertSecurityDescriptorToStringSecurityDescriptorA(
-            descriptor, SDDL_REVISION_1, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &text, nullptr)) {
+    if (ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1, which, &text, nullptr)) {
         result = text;
         LocalFree(text);
     }
@@ -281,9 +383,10 @@ std::string Security(const char* path) {
 // The accounts other than the owner and the system that an access list
 // (as text) lets in.
 std::string Strangers(const std::string& security) {
-    const std::size_t o = security.find("O:"), d = security.find("D:");
-    if (o == std::string::npos || d == std::string::npos || d < o) return "unreadable: " + security;
-    const std::string owner = security.substr(o + 2, d - o - 2);
+    const std::size_t o = security.find("O:"), g = security.find("G:"), d = security.find("D:");
+    if (o == std::string::npos || g == std::string::npos || d == std::string::npos || d < g || g < o)
+        return "unreadable: " + security;
+    const std::string owner = security.substr(o + 2, g - o - 2);
     std::string strangers;
     for (std::size_t at = security.find('(', d); at != std::string::npos; at = security.find('(', at + 1)) {
         const std::size_t end = security.find(')', at);
@@ -306,7 +409,10 @@ TEST(IniFileRights, TheTemporaryIsPrivateUntilJustBeforeTheRename) {
     {
         HookGuard guard([](const char* call) {
             const std::string temp = TemporaryIn(watchedFolder);
-            if (!temp.empty()) seenTemporaries.push_back(std::string(call) + " " + Security(temp.c_str()));
+            if (temp.empty()) return;
+            seenTemporaries.push_back(std::string(call) + " " + Security(temp.c_str()));
+            // Under Wine the Unix mode too, while the text is written.
+            if (std::string(call) == "write") temporaryMode = UnixMode(temp);
         });
         WriteY(path);
         seen = seenTemporaries;
@@ -318,6 +424,116 @@ TEST(IniFileRights, TheTemporaryIsPrivateUntilJustBeforeTheRename) {
     EXPECT_EQ(Strangers(first.substr(6)), "") << first;
     EXPECT_EQ(seen.back(), "rename " + before);
     EXPECT_EQ(Security(path.c_str()), before);
+    if (temporaryMode != -1) {
+        EXPECT_EQ(temporaryMode & 077, 0) << "Unix mode " << std::oct << temporaryMode;
+    }
+}
+
+constexpr DWORD kShownAttributes =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
+// What a writer must keep of a file, as the system reports it: owner, group,
+// access list and attributes, and under Wine the Unix permission bits that
+// the access list shows (the owner's and the others' read and write).
+struct Rights {
+    explicit Rights(const std::string& path)
+        : security(Security(path.c_str())), attributes(GetFileAttributesA(path.c_str()) & kShownAttributes) {
+        const int unix = UnixMode(path);
+        mode = unix == -1 ? -1 : unix & 0606;
+    }
+    bool operator==(const Rights& o) const {
+        return security == o.security && attributes == o.attributes && mode == o.mode;
+    }
+    std::string security;
+    DWORD attributes;
+    int mode;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rights& r) {
+    return out << r.security << " attributes " << std::hex << r.attributes << std::dec << " mode " << std::oct
+               << r.mode << std::dec;
+}
+
+struct WriterCase {
+    const char* name;
+    void (*write)(const std::string& path);
+    std::string written;  // the file's text after the write
+};
+
+const WriterCase kWriters[] = {
+    {"Flush", [](const std::string& path) { WriteY(path); }, kChanged},
+    {"engine", [](const std::string& path) { EXPECT_TRUE(mvb::IniWriteString("A", "y", "2", path.c_str())); },
+     CrLf({"[A]", "x=1", "y=2", "[B]", "z=3"})},
+};
+
+void SetSecurity(const std::string& path, const char* sddl) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor, nullptr));
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL dacl = nullptr;
+    GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+    EXPECT_EQ(SetNamedSecurityInfoA(const_cast<char*>(path.c_str()), SE_FILE_OBJECT,
+                                    DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                    dacl, nullptr),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    LocalFree(descriptor);
+}
+
+// A Flush and an engine write leave the file what it was to the system:
+// owner, group, access list, attributes; under Wine also the Unix bits the
+// list shows (a file nobody else may read stays so).
+TEST(IniFileRights, AWriteKeepsOwnerGroupAccessListAndAttributes) {
+    struct FileCase {
+        const char* name;
+        std::function<void(const std::string& path)> prepare;
+    };
+    std::vector<FileCase> files = {
+        {"as made", [](const std::string&) {}},
+        {"hidden", [](const std::string& p) { SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_HIDDEN); }},
+        {"system", [](const std::string& p) { SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_SYSTEM); }},
+        {"hidden, system and archive",
+         [](const std::string& p) {
+             SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+         }},
+        {"a protected list of the owner and the users",
+         [](const std::string& p) { SetSecurity(p, "D:P(A;;FA;;;OW)(A;;FR;;;BU)"); }},
+    };
+    if (!UnixPath(".").empty()) {
+        for (const char* mode : {"600", "640", "644", "660", "666"}) {
+            files.push_back({mode, [mode](const std::string& p) {
+                                 RunUnix(std::string("/bin/chmod ") + mode + " '" + UnixPath(p) + "'");
+                             }});
+        }
+    }
+    for (const FileCase& file : files) {
+        for (const WriterCase& writer : kWriters) {
+            SCOPED_TRACE(std::string(file.name) + ", " + writer.name);
+            TempFolder dir;
+            const std::string path = dir.Path("a.ini");
+            WriteBytes(path, kOriginal);
+            file.prepare(path);
+            const Rights before(path);
+            writer.write(path);
+            EXPECT_EQ(ReadBytes(path), writer.written);
+            EXPECT_EQ(Rights(path), before);
+        }
+    }
+}
+
+// A read-only file is refused, as opening it for writing refuses it: the
+// Flush throws, the engine's write reports failure, and the file stays as it
+// was, read-only.
+TEST(IniFileRights, AReadOnlyFileIsRefusedAndStaysAsItWas) {
+    TempFolder dir;
+    const std::string path = dir.Path("a.ini");
+    WriteBytes(path, kOriginal);
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    const Rights before(path);
+    EXPECT_EQ(mvb_test::ThrownCode([&] { WriteY(path); }), 1013);
+    EXPECT_FALSE(mvb::IniWriteString("A", "y", "2", path.c_str()));
+    EXPECT_EQ(ReadBytes(path), kOriginal);
+    EXPECT_EQ(Rights(path), before);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 #endif
 

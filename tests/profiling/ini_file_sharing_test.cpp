@@ -12,6 +12,7 @@
 
 #include "base/file.h"
 #include "base/file_text.h"
+#include "base/os/file.h"
 #include "base/private_profile.h"
 #include "profiling_fixture.h"
 #include "worker_processes.h"
@@ -236,12 +237,16 @@ TEST(IniFileSharing, FlushSucceedsWhileAnotherOpenerReadsWithSharing) {
     ini.SetTopic("A");
     ini.WriteString("y", "2");
     {
-        mvb::File reader;  // reads and lets others read and write
-        reader.SetName(path.c_str());
-        reader.Open(mvb::FileShareWrite);
+        // Reads and lets others read and write. (An opener that may write the
+        // file itself keeps a writer out meanwhile, on Windows.)
+        const mvb::os::FileHandle reader =
+            mvb::os::OpenFileHandle(path.c_str(), mvb::os::kGenericRead, mvb::os::kShareRead | mvb::os::kShareWrite,
+                                    mvb::os::kOpenExisting, 0);
+        ASSERT_NE(reader, mvb::os::kInvalidFile);
         EXPECT_TRUE(ini.Flush());
         ini.WriteString("z", "w");
         EXPECT_TRUE(ini.Flush());
+        mvb::os::CloseFileHandle(reader);
     }
     EXPECT_EQ(ReadBytes(path), CrLf({"[A]", "x=1", "y=2", "z=w", "", "[B]", "z=3", ""}));
 }

@@ -13,6 +13,13 @@
 //   store_worker profile <file> <id> <keys>
 //     writes the keys w<id>_<n>=<n> (n below <keys>) to the section S one
 //     call of the base library's private-profile engine at a time; the exit status is the number of calls that failed.
+//   store_worker flushes <file> <id> <rounds> <done>
+//     as add, and writes the name of each key whose Flush succeeded to the
+//     file <done>, one a line.
+//   store_worker system <file> <id> <keys> <done>
+//     as profile, through the platform's private-profile call (on Windows
+//     the system's), and writes the name of each key whose call succeeded to
+//     the file <done>, one a line.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +28,7 @@
 #include <string>
 #include <thread>
 
+#include "base/os/profile.h"
 #include "base/private_profile.h"
 #include "profiling/profiling_ini.h"
 
@@ -48,14 +56,40 @@ bool LoadedTogether(const std::string& file, int id, int together) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (argc != 5 && !(mode == "add" && argc == 6)) {
-        std::cerr << "usage: store_worker ini|add|profile <file> <n> <m> [<together>]\n";
+    const bool listed = mode == "flushes" || mode == "system";
+    if (argc != 5 && !(mode == "add" && argc == 6) && !(listed && argc == 6)) {
+        std::cerr << "usage: store_worker ini|add|profile <file> <n> <m> [<together>]\n"
+                     "       store_worker flushes|system <file> <id> <count> <done>\n";
         return 100;
     }
     const std::string file = argv[2];
     const int n = std::atoi(argv[3]), m = std::atoi(argv[4]);
     int bad = 0;
-    if (mode == "add") {
+    if (listed) {
+        std::ofstream done(argv[5], std::ios::binary);
+        for (int k = 0; k < m; ++k) {
+            bool ok = false;
+            std::string key;
+            if (mode == "flushes") {
+                key = "k" + std::to_string(n) + "_" + std::to_string(k);
+                try {
+                    mvb::ProfilingIni ini;
+                    ini.SetFileName(file.c_str());
+                    ini.SetTopic("W");
+                    ini.WriteString(key.c_str(), std::to_string(k).c_str());
+                    ok = ini.Flush();
+                } catch (const std::exception&) {
+                }
+            } else {
+                key = "w" + std::to_string(n) + "_" + std::to_string(k);
+                ok = mvb::os::ProfileWriteString("S", key.c_str(), std::to_string(k).c_str(), file.c_str());
+            }
+            if (ok)
+                done << key << "\n";
+            else
+                ++bad;
+        }
+    } else if (mode == "add") {
         const int together = argc == 6 ? std::atoi(argv[5]) : 0;
         for (int round = 0; round < m; ++round) {
             try {
