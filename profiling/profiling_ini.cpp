@@ -331,9 +331,10 @@ void ProfilingIni::WriteModel() {
     FileUpdate update(fileName);
     String bytes = update.Read(MaxFileBytes);
     String written;
-    // A file that is gone was not changed by a writer (they replace files,
-    // they never remove them): the whole model is written again.
-    if (update.Created() || StampOf(bytes) == readStamp) {
+    // A file that is gone (the update made it again) is empty now, as a
+    // file cut to 0 bytes is: both are what the file holds at present, and
+    // only this store's changes go onto it.
+    if (StampOf(bytes) == readStamp) {
         written = ModelBytes(model, fileEncoding);
         update.Replace(written);
     } else {
