@@ -249,9 +249,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniFileUnicode,
                                            EncodingCase{"UTF-16 LE without mark", Encoding::Utf16Le},
                                            EncodingCase{"UTF-16 BE without mark", Encoding::Utf16Be}));
 
-// Files without a mark whose first two bytes hold one zero byte: taken as
-// UTF-16 only when they read as UTF-16 text an editor would write, otherwise
-// as ANSI, whose bytes a write to another section keeps.
+// Files without a mark that hold zero bytes: taken as UTF-16 only when the
+// statistics of their units say so, otherwise as ANSI, whose bytes a write
+// to another section keeps.
 struct DetectCase {
     const char* what;
     std::string bytes;
@@ -322,6 +322,71 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"binary junk in a header and a value",
                    "[" + Bytes("\0") + Junk() + "]\r\nk=" + Junk() + Bytes("\0\xFF") + "\r\n\r\n", FE::Ansi,
                    "[" + Bytes("\0") + Junk() + "]\r\nk=" + Junk() + Bytes("\0\xFF") + "\r\n\r\n" + Other}));
+
+// UTF-16 files without a mark as `iconv -t UTF-16LE` (or BE) writes them
+// from a text with LF line ends, whatever their first line: each is read as
+// UTF-16, and a Flush of a value elsewhere keeps every line (the lines before
+// the first header at the front of its section, as in every encoding).
+struct NoMarkCase {
+    const char* what;
+    const char* text;     // UTF-8
+    const char* written;  // UTF-8, after [Other] n=1 was written
+};
+
+void PrintTo(const NoMarkCase& c, std::ostream* os) { *os << c.what; }
+
+class IniFileUtf16WithoutMark : public ::testing::TestWithParam<NoMarkCase> {};
+
+TEST_P(IniFileUtf16WithoutMark, IsReadAsUtf16AndAFlushKeepsEveryLine) {
+    const NoMarkCase& c = GetParam();
+    for (const Encoding e : {Encoding::Utf16Le, Encoding::Utf16Be}) {
+        const char* order = e == Encoding::Utf16Le ? "LE" : "BE";
+        TempFolder dir;
+        std::string path = dir.Path("nomark.ini");
+        WriteBytes(path, EncodeUnicode(c.text, e));
+        mvb::ProfilingIni ini;
+        ini.SetFileName(path);
+        EXPECT_EQ(ini.Encoding(), e == Encoding::Utf16Le ? FE::Utf16Le : FE::Utf16Be) << c.what << " " << order;
+        ini.SetTopic("Other");
+        ini.WriteString("n", "1");
+        ini.Flush();
+        EXPECT_EQ(ReadBytes(path), EncodeUnicode(c.written, e)) << c.what << " " << order;
+        mvb::ProfilingIni again;
+        again.SetFileName(path);
+        EXPECT_EQ(again.Encoding(), ini.Encoding()) << c.what << " " << order;
+        EXPECT_EQ(again.Serialize(), ini.Serialize()) << c.what << " " << order;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniFileUtf16WithoutMark,
+    ::testing::Values(
+        NoMarkCase{"a # comment first", "# comment\n[Sect]\nkey=value\n",
+                   "[Sect]\r\n# comment\r\nkey=value\r\n\r\n[Other]\r\nn=1\r\n\r\n"},
+        NoMarkCase{"a name without = first", "name without equals\n[Sect]\nk=v\n",
+                   "[Sect]\r\nname without equals\r\nk=v\r\n\r\n[Other]\r\nn=1\r\n\r\n"},
+        // 名前=値, [節], 鍵=値
+        NoMarkCase{"a CJK name first",
+                   "\xE5\x90\x8D\xE5\x89\x8D=\xE5\x80\xA4\n[\xE7\xAF\x80]\n\xE9\x8D\xB5=\xE5\x80\xA4\n",
+                   "[\xE7\xAF\x80]\r\n\xE5\x90\x8D\xE5\x89\x8D=\xE5\x80\xA4\r\n"
+                   "\xE9\x8D\xB5=\xE5\x80\xA4\r\n\r\n[Other]\r\nn=1\r\n\r\n"},
+        // [設定], 説明= and three times これは長い説明文です: most units are CJK
+        NoMarkCase{"mostly CJK",
+                   "[\xE8\xA8\xAD\xE5\xAE\x9A]\n\xE8\xAA\xAC\xE6\x98\x8E="
+                   "\xE3\x81\x93\xE3\x82\x8C\xE3\x81\xAF\xE9\x95\xB7\xE3\x81\x84\xE8\xAA\xAC\xE6\x98\x8E\xE6\x96\x87\xE3\x81\xA7\xE3\x81\x99"
+                   "\xE3\x81\x93\xE3\x82\x8C\xE3\x81\xAF\xE9\x95\xB7\xE3\x81\x84\xE8\xAA\xAC\xE6\x98\x8E\xE6\x96\x87\xE3\x81\xA7\xE3\x81\x99"
+                   "\xE3\x81\x93\xE3\x82\x8C\xE3\x81\xAF\xE9\x95\xB7\xE3\x81\x84\xE8\xAA\xAC\xE6\x98\x8E\xE6\x96\x87\xE3\x81\xA7\xE3\x81\x99\n",
+                   "[\xE8\xA8\xAD\xE5\xAE\x9A]\r\n\xE8\xAA\xAC\xE6\x98\x8E="
+                   "\xE3\x81\x93\xE3\x82\x8C\xE3\x81\xAF\xE9\x95\xB7\xE3\x81\x84\xE8\xAA\xAC\xE6\x98\x8E\xE6\x96\x87\xE3\x81\xA7\xE3\x81\x99"
+                   "\xE3\x81\x93\xE3\x82\x8C\xE3\x81\xAF\xE9\x95\xB7\xE3\x81\x84\xE8\xAA\xAC\xE6\x98\x8E\xE6\x96\x87\xE3\x81\xA7\xE3\x81\x99"
+                   "\xE3\x81\x93\xE3\x82\x8C\xE3\x81\xAF\xE9\x95\xB7\xE3\x81\x84\xE8\xAA\xAC\xE6\x98\x8E\xE6\x96\x87\xE3\x81\xA7\xE3\x81\x99"
+                   "\r\n\r\n[Other]\r\nn=1\r\n\r\n"},
+        // U+0A0A and U+0D0A: units made of CR and LF bytes (0A 0A, 0A 0D
+        // little-endian, 0D 0A big-endian) that are characters, not line ends
+        NoMarkCase{"a value U+0A0A", "[S]\nk=\xE0\xA8\x8A\n",
+                   "[S]\r\nk=\xE0\xA8\x8A\r\n\r\n[Other]\r\nn=1\r\n\r\n"},
+        NoMarkCase{"a value U+0D0A", "[S]\r\nk=\xE0\xB4\x8A\r\n",
+                   "[S]\r\nk=\xE0\xB4\x8A\r\n\r\n[Other]\r\nn=1\r\n\r\n"}));
 
 // A control character written into a UTF-16 file without a mark would make
 // the file read as ANSI next time: the file is written with the mark.
