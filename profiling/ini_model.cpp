@@ -43,6 +43,9 @@ void IniModel::Clear() {
     std::vector<std::uint32_t>().swap(freeSlots);
     std::vector<Section>().swap(sections);
     std::vector<std::uint32_t>().swap(sectionSlots);
+    std::unordered_map<std::string_view, std::uint32_t>().swap(parsedSections);
+    std::unordered_map<SourceKey, std::uint32_t, SourceKeyHash>().swap(parsedValues);
+    std::vector<std::string_view>().swap(pendingBytes);
     ++layout;
     ++version;
 }
@@ -103,13 +106,19 @@ void IniModel::IndexValues(Section& section) const {
     section.slots.assign(SlotCount(section.entries.size()), 0);
     std::size_t mask = section.slots.size() - 1;
     for (std::size_t i = 0; i < section.entries.size(); ++i) {
-        std::size_t at = ValueHash(View(section.entries[i].name)) & mask;
-        while (section.slots[at] != 0) at = (at + 1) & mask;
-        section.slots[at] = static_cast<std::uint32_t>(i + 1);
+        // Of names alike in ANSI (told apart by their bytes) only the first
+        // is in the table: lookups find it, and the others do not pile up
+        // in one run of the table.
+        const std::string_view name = View(section.entries[i].name);
+        std::size_t at = ValueHash(name) & mask;
+        bool alike = false;
+        while (section.slots[at] != 0 && !(alike = View(section.entries[section.slots[at] - 1].name) == name))
+            at = (at + 1) & mask;
+        if (!alike) section.slots[at] = static_cast<std::uint32_t>(i + 1);
     }
 }
 
-void IniModel::AddEntry(Section& section, Text name, Text raw) {
+void IniModel::AddEntry(Section& section, Text name, Text raw, bool alike) {
     section.entries.push_back(Entry{name, raw});
     std::size_t n = section.entries.size();
     if (n <= IndexFrom) return;
@@ -117,6 +126,7 @@ void IniModel::AddEntry(Section& section, Text name, Text raw) {
         IndexValues(section);
         return;
     }
+    if (alike) return;  // the first of its ANSI name is in the table
     std::size_t mask = section.slots.size() - 1;
     std::size_t at = ValueHash(View(name)) & mask;
     while (section.slots[at] != 0) at = (at + 1) & mask;
@@ -250,14 +260,27 @@ void IniModel::RemoveSections(const std::vector<std::size_t>& positions) {
 
 // The text
 
-void IniModel::StoreParsed(Section& pending, Text name) {
+void IniModel::StoreParsed(Section& pending, Text name, std::string_view bytes) {
     std::size_t count = pending.order.size();
-    std::size_t s = FindSection(View(name));
+    std::size_t s = None;
+    if (bytes.empty()) {
+        s = FindSection(View(name));
+    } else if (auto at = parsedSections.find(bytes); at != parsedSections.end()) {
+        s = at->second;
+    }
     if (s == None) {
+        // A section of its own, also when another one has the same ANSI name
+        // (names that differ in characters without an ANSI form): lookups by
+        // that name find the first.
+        const std::uint32_t position = static_cast<std::uint32_t>(sections.size());
         pending.name = name;
         sections.push_back(std::move(pending));
         InsertSection(sections.size() - 1);
         pending = Section();
+        if (!bytes.empty()) parsedSections.emplace(bytes, position);
+        for (std::size_t e = 0; e < pendingBytes.size(); ++e)
+            if (!pendingBytes[e].empty())
+                parsedValues.emplace(SourceKey{position, pendingBytes[e]}, static_cast<std::uint32_t>(e));
     } else {
         // A section of a name seen before is merged into the first: its
         // values replace the earlier ones of the same name in their place,
@@ -267,11 +290,22 @@ void IniModel::StoreParsed(Section& pending, Text name) {
         std::vector<bool> known(pending.entries.size());
         for (std::size_t e = 0; e < pending.entries.size(); ++e) {
             const Entry& entry = pending.entries[e];
-            std::size_t pos = Position(target, View(entry.name));
+            const std::string_view entryBytes = pendingBytes[e];
+            std::size_t pos = None;
+            if (entryBytes.empty()) {
+                pos = Position(target, View(entry.name));
+            } else if (auto at = parsedValues.find(SourceKey{static_cast<std::uint32_t>(s), entryBytes});
+                       at != parsedValues.end()) {
+                pos = at->second;
+            }
             known[e] = pos != None;
             if (pos == None) {
-                AddEntry(target, entry.name, entry.raw);
+                AddEntry(target, entry.name, entry.raw,
+                         !entryBytes.empty() && Position(target, View(entry.name)) != None);
                 pos = target.entries.size() - 1;
+                if (!entryBytes.empty())
+                    parsedValues.emplace(SourceKey{static_cast<std::uint32_t>(s), entryBytes},
+                                         static_cast<std::uint32_t>(pos));
             } else {
                 target.entries[pos].raw = entry.raw;
             }
@@ -283,6 +317,7 @@ void IniModel::StoreParsed(Section& pending, Text name) {
         pending.order.clear();
         pending.slots.clear();
     }
+    pendingBytes.clear();
     // The next section is likely of a similar size.
     pending.entries.reserve(count);
     pending.order.reserve(count);
@@ -318,12 +353,18 @@ void IniModel::ParseText() {
     // The header text of the pending section as written, between "[" and "]".
     const char* headerBegin = nullptr;
     const char* headerEnd = nullptr;
+    LineBytes nearName, nearHeader;
     auto store = [&]() {
         const char* b = headerBegin;
         const char* e = headerEnd;
         TrimRange(b, e);
-        StoreParsed(pending, piece(b, e));
+        const Text name = piece(b, e);
+        StoreParsed(pending, name, Distinct(name, Part::Header, nearHeader));
     };
+    parsedSections.clear();
+    parsedValues.clear();
+    pendingBytes.clear();
+    std::unordered_map<std::string_view, std::uint32_t> pendingBySource;
     const char* p = base;
     const char* end = p + file.size();
     while (p < end) {
@@ -335,7 +376,10 @@ void IniModel::ParseText() {
         TrimRange(b, e);
         if (b == e) continue;
         if (*b == '[') {
-            if (headerBegin != headerEnd) store();
+            if (headerBegin != headerEnd) {
+                store();
+                pendingBySource.clear();
+            }
             const char* close = b + 1;
             while (close < e && *close != ']') ++close;
             headerBegin = b + 1;
@@ -352,16 +396,28 @@ void IniModel::ParseText() {
         TrimRange(nameBegin, nameEnd);
         Text name = piece(nameBegin, nameEnd);
         Text raw = piece(rawBegin, e);
-        std::size_t pos = Position(pending, View(name));
+        // Names alike in ANSI but not in their bytes are different names.
+        const std::string_view bytes = Distinct(name, Part::Name, nearName);
+        std::size_t pos = None;
+        if (bytes.empty()) {
+            pos = Position(pending, View(name));
+        } else if (auto at = pendingBySource.find(bytes); at != pendingBySource.end()) {
+            pos = at->second;
+        }
         if (pos == None) {
-            AddEntry(pending, name, raw);
+            AddEntry(pending, name, raw, !bytes.empty() && Position(pending, View(name)) != None);
             pos = pending.entries.size() - 1;
+            pendingBytes.push_back(bytes);
+            if (!bytes.empty()) pendingBySource.emplace(bytes, static_cast<std::uint32_t>(pos));
         } else {
             pending.entries[pos].raw = raw;
         }
         pending.order.push_back(static_cast<std::uint32_t>(pos));
     }
     if (headerBegin != headerEnd && !pending.entries.empty()) store();
+    std::unordered_map<std::string_view, std::uint32_t>().swap(parsedSections);
+    std::unordered_map<SourceKey, std::uint32_t, SourceKeyHash>().swap(parsedValues);
+    std::vector<std::string_view>().swap(pendingBytes);
 }
 
 String IniModel::Serialize() const {
@@ -581,6 +637,13 @@ std::string_view IniModel::SourceOf(Text t, Part part, LineBytes& near) const {
     if (part != Part::Raw)
         while (to > from && IsBlankUnit(UnitAt(to - unit))) to -= unit;
     return std::string_view(source.data() + from, to - from);
+}
+
+std::string_view IniModel::Distinct(Text t, Part part, LineBytes& near) const {
+    if (lines.empty()) return {};
+    const std::string_view text = View(t);
+    if (text.find('?') == std::string_view::npos) return {};
+    return SourceOf(t, part, near);
 }
 
 template <class Put>

@@ -18,7 +18,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/string.h"
@@ -119,13 +121,15 @@ private:
     void Release(Text t);
 
     std::size_t Position(const Section& section, std::string_view name) const;
-    void AddEntry(Section& section, Text name, Text raw);
+    // alike: another entry has the same name (told apart by its bytes).
+    void AddEntry(Section& section, Text name, Text raw, bool alike = false);
     void IndexValues(Section& section) const;
     void RemoveEntry(Section& section, std::size_t entry);
     void IndexSections();
     void InsertSection(std::size_t s);
-    // Merges pending (a section being read) into the model.
-    void StoreParsed(Section& pending, Text name);
+    // Merges pending (a section being read) into the model; bytes is what
+    // Distinct gives for its header.
+    void StoreParsed(Section& pending, Text name, std::string_view bytes);
     // Builds the sections from file.
     void ParseText();
 
@@ -160,6 +164,10 @@ private:
     // none (written later, or not mapped). `near` is the line of the text
     // asked last, and becomes this text's line.
     std::string_view SourceOf(Text t, Part part, LineBytes& near) const;
+    // The bytes a name read from the file tells names apart by, beside its
+    // ANSI text: empty for a name whose ANSI text has no "?" (the default
+    // character of characters without an ANSI form) or that has no bytes.
+    std::string_view Distinct(Text t, Part part, LineBytes& near) const;
     template <class Put>
     void EncodeWith(Put& put) const;
 
@@ -176,6 +184,22 @@ private:
     std::vector<Section> sections;
     // Open hash table of section positions + 1 (0: free).
     std::vector<std::uint32_t> sectionSlots;
+    // While a text is parsed: the sections and values whose names have
+    // bytes to tell them apart (Distinct), by those bytes; and the bytes of
+    // the names of the pending section's entries.
+    struct SourceKey {
+        std::uint32_t section;
+        std::string_view bytes;
+        bool operator==(const SourceKey& o) const { return section == o.section && bytes == o.bytes; }
+    };
+    struct SourceKeyHash {
+        std::size_t operator()(const SourceKey& k) const {
+            return std::hash<std::string_view>()(k.bytes) ^ (std::size_t(k.section) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    std::unordered_map<std::string_view, std::uint32_t> parsedSections;
+    std::unordered_map<SourceKey, std::uint32_t, SourceKeyHash> parsedValues;
+    std::vector<std::string_view> pendingBytes;
     std::uint64_t layout = 0;
     std::uint64_t version = 0;
 };

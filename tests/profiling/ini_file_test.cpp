@@ -242,6 +242,37 @@ TEST_P(IniFileUnicode, UntouchedTextKeepsItsBytes) {
     EXPECT_EQ(again.Serialize(), ini.Serialize());
 }
 
+// Names that differ only in characters without an ANSI form have one ANSI
+// text ("??" for 名前 and キー, "?" for 幅 and 高), and so do section names
+// (設定, 表示): each keeps its own line, its own value and its section, and a
+// Flush of another key writes every line as it was read.
+TEST_P(IniFileUnicode, NamesAlikeInAnsiKeepTheirOwnLines) {
+    const Encoding e = GetParam().encoding;
+    TempFolder dir;
+    std::string path = dir.Path("alike.ini");
+    // [設定] 名前=値 キー=二, [表示] 幅=1 高=2, [設定] キー=三 (a later line
+    // of the first section: it replaces キー's value, not 名前's)
+    const std::string settings = "[\xE8\xA8\xAD\xE5\xAE\x9A]\r\n";
+    const std::string view = "[\xE8\xA1\xA8\xE7\xA4\xBA]\r\n";
+    const std::string name = "\xE5\x90\x8D\xE5\x89\x8D=\xE5\x80\xA4\r\n";
+    const std::string key = "\xE3\x82\xAD\xE3\x83\xBC=";
+    WriteBytes(path, EncodeUnicode(settings + name + key + "\xE4\xBA\x8C\r\n" + view +
+                                       "\xE5\xB9\x85=1\r\n\xE9\xAB\x98=2\r\n" + settings + key + "\xE4\xB8\x89\r\n" +
+                                       "[Other]\r\nx=1\r\n",
+                                   e));
+    mvb::ProfilingIni ini;
+    ini.SetFileName(path);
+    EXPECT_EQ(ini.SectionCount(), 3u) << GetParam().what;
+    ini.SetTopic("Other");
+    ini.WriteString("n", "1");
+    ini.Flush();
+    EXPECT_EQ(ReadBytes(path),
+              EncodeUnicode(settings + name + key + "\xE4\xB8\x89\r\n\r\n" + view +
+                                "\xE5\xB9\x85=1\r\n\xE9\xAB\x98=2\r\n\r\n[Other]\r\nx=1\r\nn=1\r\n\r\n",
+                            e))
+        << GetParam().what;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, IniFileUnicode,
                          ::testing::Values(EncodingCase{"UTF-8 with mark", Encoding::Utf8Mark},
                                            EncodingCase{"UTF-16 LE with mark", Encoding::Utf16LeMark},
