@@ -36,6 +36,7 @@ std::size_t SlotCount(std::size_t n) {
 
 void IniModel::Clear() {
     String().swap(file);
+    unplaced = Text();
     String().swap(source);
     std::vector<Line>().swap(lines);
     encoding = IniEncoding::Ansi;
@@ -367,6 +368,7 @@ void IniModel::ParseText() {
     std::unordered_map<std::string_view, std::uint32_t> pendingBySource;
     const char* p = base;
     const char* end = p + file.size();
+    bool anyLine = false;
     while (p < end) {
         const char* lineEnd = p;
         while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n') ++lineEnd;
@@ -375,6 +377,7 @@ void IniModel::ParseText() {
         p = lineEnd + 1;
         TrimRange(b, e);
         if (b == e) continue;
+        anyLine = true;
         if (*b == '[') {
             if (headerBegin != headerEnd) {
                 store();
@@ -415,13 +418,28 @@ void IniModel::ParseText() {
         pending.order.push_back(static_cast<std::uint32_t>(pos));
     }
     if (headerBegin != headerEnd && !pending.entries.empty()) store();
+    // No line found a named section: the text is kept whole (Unplaced).
+    unplaced = Text();
+    if (anyLine && std::none_of(sections.begin(), sections.end(),
+                                [this](const Section& section) { return !View(section.name).empty(); }))
+        unplaced = Text{0, static_cast<std::uint32_t>(file.size())};
     std::unordered_map<std::string_view, std::uint32_t>().swap(parsedSections);
     std::unordered_map<SourceKey, std::uint32_t, SourceKeyHash>().swap(parsedValues);
     std::vector<std::string_view>().swap(pendingBytes);
 }
 
+namespace {
+
+// Whether an unplaced text needs a line end before what follows it.
+bool NeedsLineEnd(std::string_view text) {
+    return !text.empty() && text.back() != '\r' && text.back() != '\n';
+}
+
+}  // namespace
+
 String IniModel::Serialize() const {
-    std::size_t size = 0;
+    const std::string_view kept = View(unplaced);
+    std::size_t size = kept.size() + 2;
     for (std::size_t s = 0; s < sections.size(); ++s) {
         const Section& section = sections[s];
         std::size_t nameSize = View(section.name).size();
@@ -436,6 +454,8 @@ String IniModel::Serialize() const {
     }
     String out;
     out.reserve(size);
+    out.append(kept.data(), kept.size());
+    if (NeedsLineEnd(kept)) out += "\r\n";
     for (const Section& section : sections) {
         std::string_view name = View(section.name);
         if (name.empty()) continue;
@@ -649,6 +669,15 @@ std::string_view IniModel::Distinct(Text t, Part part, LineBytes& near) const {
 template <class Put>
 void IniModel::EncodeWith(Put& put) const {
     LineBytes near;
+    if (const std::string_view kept = View(unplaced); !kept.empty()) {
+        // The file's bytes after the mark, when every line was mapped to
+        // them (so they decode to the text).
+        if (!lines.empty() && lines.back().bytes != Unmapped)
+            put.Bytes(std::string_view(source).substr(MarkLength(encoding)));
+        else
+            put.Ansi(kept);
+        if (NeedsLineEnd(kept)) put.Ansi("\r\n");
+    }
     auto piece = [&](Text t, Part part) {
         std::string_view text = View(t);
         if (text.empty()) return;

@@ -45,6 +45,11 @@ public:
     // The text of the model: sections and lines with a name, CR LF after
     // each line and an empty line after each section.
     String Serialize() const;
+    // A text none of whose lines the model could place in a named section
+    // (no header with a name, or only headers without lines) is kept whole
+    // as it was read and written first, by Serialize and by Encode (as the
+    // file's bytes), so that a write loses none of its lines.
+    std::string_view Unplaced() const { return View(unplaced); }
     // The encoding of the bytes given to Parse (ANSI without them).
     IniEncoding Encoding() const { return encoding; }
     // Serialize in the encoding of the file, with its mark: texts read from
@@ -172,6 +177,8 @@ private:
     void EncodeWith(Put& put) const;
 
     String file;
+    // The whole of file when no line of it found a named section, else empty.
+    Text unplaced;
     // For a decoded text: the file's bytes (up to where the text ends) and
     // its lines; a code unit of the bytes is unit bytes long.
     String source;

@@ -419,6 +419,48 @@ INSTANTIATE_TEST_SUITE_P(
         NoMarkCase{"a value U+0D0A", "[S]\r\nk=\xE0\xB4\x8A\r\n",
                    "[S]\r\nk=\xE0\xB4\x8A\r\n\r\n[Other]\r\nn=1\r\n\r\n"}));
 
+// A file without a named section, in any encoding or read as ANSI for want
+// of one (UTF-16 with a control character): the store can place none of its
+// lines, and a Flush keeps them all, as the bytes they were read from, ahead
+// of what the store writes.
+struct UnplacedCase {
+    const char* what;
+    std::string bytes;
+    std::string written;  // after [Other] n=1 was written
+};
+
+void PrintTo(const UnplacedCase& c, std::ostream* os) { *os << c.what; }
+
+class IniFileUnplaced : public ::testing::TestWithParam<UnplacedCase> {};
+
+TEST_P(IniFileUnplaced, AFlushKeepsEveryLineOfAFileWithoutANamedSection) {
+    const UnplacedCase& c = GetParam();
+    TempFolder dir;
+    std::string path = dir.Path("unplaced.ini");
+    WriteBytes(path, c.bytes);
+    mvb::ProfilingIni ini;
+    ini.SetFileName(path);
+    ini.SetTopic("Other");
+    ini.WriteString("n", "1");
+    ini.Flush();
+    EXPECT_EQ(ReadBytes(path), c.written) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniFileUnplaced,
+    ::testing::Values(
+        UnplacedCase{"ANSI lines without a header", "k=1\r\n;c\r\nx\r\n", "k=1\r\n;c\r\nx\r\n" + Other},
+        UnplacedCase{"ANSI without a line end at the end", "k=1\nx", "k=1\nx\r\n" + Other},
+        UnplacedCase{"a header without lines", "[A]\r\n", "[A]\r\n" + Other},
+        UnplacedCase{"UTF-8 with mark", "\xEF\xBB\xBF k=\xCE\xB1\r\n",
+                     "\xEF\xBB\xBF k=\xCE\xB1\r\n" + EncodeUnicode(Other, Encoding::Utf8Mark).substr(3)},
+        UnplacedCase{"UTF-16 LE without mark read as ANSI",
+                     EncodeUnicode("#\x01 c\n[S]\nk=v\n", Encoding::Utf16Le),
+                     EncodeUnicode("#\x01 c\n[S]\nk=v\n", Encoding::Utf16Le) + "\r\n" + Other},
+        UnplacedCase{"UTF-16 BE without mark read as ANSI",
+                     EncodeUnicode("[S]\nk=\x01\n", Encoding::Utf16Be),
+                     EncodeUnicode("[S]\nk=\x01\n", Encoding::Utf16Be) + Other}));
+
 // A control character written into a UTF-16 file without a mark would make
 // the file read as ANSI next time: the file is written with the mark.
 TEST(IniFile, Utf16WithoutMarkThatWouldNoLongerReadAsUtf16IsWrittenWithTheMark) {

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "[A]\nk=1\nj=0\nk=2\n", {"A"}, CrLf({"[A]", "k=2", "j=0", "k=2", ""})},
         LoadCase{"a value line without a name is not written", "[A]\n=5\nk=1\n", {"A"},
                  CrLf({"[A]", "k=1", ""})},
-        LoadCase{"lines without any header are dropped", "a=1\nb=2\n", {}, ""},
+        LoadCase{"lines without any header are kept as they were read", "a=1\nb=2\n", {}, "a=1\nb=2\n"},
         LoadCase{"an empty text gives an empty model", "", {}, ""}));
 
 TEST(IniFormat, SectionNamesCompareWithoutCaseButValueNamesWithCase) {
