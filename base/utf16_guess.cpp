@@ -17,6 +17,7 @@ struct Utf16Reading {
     std::size_t lineEnds = 0;   // CR and LF units
     std::size_t strayLineEndBytes = 0;  // other units with a CR or LF byte
     std::size_t strayLineEndLow = 0;    // the same with it in the low byte
+    std::size_t marks = 0;              // "[", "]", "=", ";" and "#" units
 };
 
 // Reads bytes (an even count of them) as UTF-16. Not possible: a NUL unit
@@ -49,6 +50,7 @@ Utf16Reading ReadAsUtf16(const unsigned char* b, std::size_t count, bool bigEndi
             ++r.strayLineEndBytes;
             if (IsLineEndByte(u & 0xFF)) ++r.strayLineEndLow;
         }
+        if (u == '[' || u == ']' || u == '=' || u == ';' || u == '#') ++r.marks;
         if (u < 0x100)
             ++r.latin;
         else if ((u & 0xFF) == 0)
@@ -70,9 +72,11 @@ Utf16Reading ReadAsUtf16(const unsigned char* b, std::size_t count, bool bigEndi
 //   Latin letters. Or, for text in other scripts (CJK, Hangul, Cyrillic,
 //   Greek, Indic), where the INI text's own characters are what is below
 //   U+0100 (line ends, brackets, "=", ";"): at least one unit in 64 below
-//   U+0100, and line ends that are units, at least one for every two other
-//   units with a CR or LF low byte (as 上); ANSI text read in pairs puts
-//   half its line end bytes into such units and has almost no CR or LF unit.
+//   U+0100, at least one "[", "]", "=", ";" or "#" unit, and line ends that
+//   are units, at least one for every two other units with a CR or LF low
+//   byte (as 上); ANSI text read in pairs puts half its line end bytes into
+//   such units, has almost no CR or LF unit and its "=" and brackets beside
+//   other characters.
 //   (Units with a CR or LF high byte are left out of this count: every
 //   character of Malayalam is U+0Dxx.)
 // ANSI and UTF-8 text has no zero byte at all; an ANSI file with a few
@@ -82,7 +86,7 @@ bool IsUtf16(const Utf16Reading& r) {
     if (!r.possible || r.latin <= r.zeroLow) return false;
     if (r.strayLineEndBytes > 0 && r.lineEnds == 0) return false;
     if (2 * r.latin >= r.units) return true;
-    return r.lineEnds > 0 && r.strayLineEndLow <= 2 * r.lineEnds && 64 * r.latin >= r.units;
+    return r.lineEnds > 0 && r.marks > 0 && r.strayLineEndLow <= 2 * r.lineEnds && 64 * r.latin >= r.units;
 }
 
 }  // namespace

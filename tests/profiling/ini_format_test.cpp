@@ -191,6 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"without mark an ANSI CR LF read as one unit is ANSI", String("x\0\r\n", 4),
                    String("x\0\r\n", 4)},
         DecodeCase{"without mark line ends beside letters are ANSI", String("=\0k\r\n=", 6), String("=\0k\r\n=", 6)},
+        DecodeCase{"without mark a NUL before a CR of ANSI text is ANSI", String("[S]\r\nk=v\0\r\nj=1\r\n", 16),
+                   String("[S]\r\nk=v\0\r\nj=1\r\n", 16)},
         DecodeCase{"without mark a CJK text is UTF-16 LE", String("\x0DT\x0DR=\0$P\n\0", 10), "?\?=?\n"},
         DecodeCase{"without mark a CJK text is UTF-16 BE", String("T\x0DR\x0D\0=P$\0\n", 10), "?\?=?\n"},
         DecodeCase{"ANSI unchanged", "[A]\nk=\xE4", "[A]\nk=\xE4"},
