@@ -34,6 +34,21 @@ std::size_t SlotCount(std::size_t n) {
 
 }  // namespace
 
+void AppendAnsiOfFileBytes(const unsigned char* bytes, std::size_t units, unsigned unit, bool bigEndian,
+                           String& out) {
+    auto zero = [&](std::size_t i) { return unit == 1 ? bytes[i] == 0 : bytes[2 * i] == 0 && bytes[2 * i + 1] == 0; };
+    std::size_t from = 0;
+    for (std::size_t at = 0; at <= units; ++at) {
+        if (at < units && !zero(at)) continue;
+        if (unit == 1)
+            AppendAnsiOfUtf8(reinterpret_cast<const char*>(bytes) + from, at - from, out);
+        else
+            AppendAnsiOfUtf16(bytes + 2 * from, at - from, bigEndian, out);
+        if (at < units) out += '\0';
+        from = at + 1;
+    }
+}
+
 void IniModel::Clear() {
     String().swap(file);
     unplaced = Text();
@@ -525,21 +540,11 @@ void IniModel::MapLines() {
     const std::size_t mark = MarkLength(encoding);
     unit = encoding == IniEncoding::Utf8Mark ? 1 : 2;
     bigEndian = encoding == IniEncoding::Utf16BeMark || encoding == IniEncoding::Utf16Be;
-    // The bytes end where the decoded text ends: at the first zero unit (a
-    // last odd byte of UTF-16 is not read either).
+    // The bytes end where the decoded text ends (a last odd byte of UTF-16
+    // is not read); a zero unit is a NUL character of the text.
     std::size_t end = source.size() < mark ? mark : source.size();
     end -= (end - mark) % unit;
     bool agree = end <= source.size() && end < (std::size_t(1) << 32);
-    if (agree && unit == 1) {
-        const void* zero = std::memchr(source.data() + mark, 0, end - mark);
-        if (zero != nullptr) end = static_cast<std::size_t>(static_cast<const char*>(zero) - source.data());
-    } else if (agree) {
-        for (std::size_t at = mark; at < end; at += 2)
-            if (UnitAt(at) == 0) {
-                end = at;
-                break;
-            }
-    }
     std::size_t t = 0, b = mark, be = b;
     const std::size_t n = file.size();
     const unsigned char* text = reinterpret_cast<const unsigned char*>(file.data());
@@ -586,14 +591,12 @@ void IniModel::MapLines() {
     if (!lines.empty() && lines.back().text >= t) {
         String bytes(source, b, be - b);
         String decoded;
-        if (unit == 1) {
+        if (unit == 1)
             bytes += "\r\n";
-            AppendAnsiOfUtf8(bytes.data(), bytes.size(), decoded);
-        } else {
+        else
             bytes += bigEndian ? String("\0\r\0\n", 4) : String("\r\0\n\0", 4);
-            AppendAnsiOfUtf16(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size() / 2, bigEndian,
-                              decoded);
-        }
+        AppendAnsiOfFileBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size() / unit, unit,
+                              bigEndian, decoded);
         const bool same = decoded.size() == n - t + 2 && decoded.compare(0, n - t, file, t, n - t) == 0 &&
                           decoded.compare(n - t, 2, "\r\n") == 0;
         if (!same) lines.back().bytes = Unmapped;

@@ -30,6 +30,12 @@ namespace mvb {
 // The encodings a file is read in, and written back in.
 enum class IniEncoding { Ansi, Utf8Mark, Utf16LeMark, Utf16BeMark, Utf16Le, Utf16Be };
 
+// The ANSI text of UTF-8 (unit 1) or UTF-16 (unit 2) bytes without their
+// mark, appended to out: a zero unit is a NUL character of the text, as a
+// zero byte is in ANSI text, and the text goes on after it.
+void AppendAnsiOfFileBytes(const unsigned char* bytes, std::size_t units, unsigned unit, bool bigEndian,
+                           String& out);
+
 class IniModel {
 public:
     static constexpr std::size_t None = static_cast<std::size_t>(-1);

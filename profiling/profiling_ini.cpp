@@ -124,13 +124,11 @@ String Decode(const unsigned char* b, std::size_t count, ProfilingIni::FileEncod
     String out;
     switch (encoding) {
     case ProfilingIni::FileEncoding::Ansi: out.assign(reinterpret_cast<const char*>(b), count); break;
-    case ProfilingIni::FileEncoding::Utf8Mark:
-        AppendAnsiOfUtf8(reinterpret_cast<const char*>(b + 3), count - 3, out);
-        break;
+    case ProfilingIni::FileEncoding::Utf8Mark: AppendAnsiOfFileBytes(b + 3, count - 3, 1, false, out); break;
     default: {
         // UTF-16 of either order; a last odd byte is left out.
         const std::size_t skip = IsMarkedUtf16(encoding) ? 2 : 0;
-        AppendAnsiOfUtf16(b + skip, (count - skip) / 2, IsBigEndian(encoding), out);
+        AppendAnsiOfFileBytes(b + skip, (count - skip) / 2, 2, IsBigEndian(encoding), out);
     }
     }
     return out;

@@ -461,6 +461,33 @@ INSTANTIATE_TEST_SUITE_P(
                      EncodeUnicode("[S]\nk=\x01\n", Encoding::Utf16Be),
                      EncodeUnicode("[S]\nk=\x01\n", Encoding::Utf16Be) + Other}));
 
+// A NUL character in a file with a mark (U+0000 in UTF-16, a zero byte in
+// UTF-8) is a character of its line, as a NUL byte is in an ANSI file: the
+// text goes on after it, and a Flush keeps every line.
+TEST(IniFile, ANulInAMarkedFileDoesNotEndItsText) {
+    const std::string text("[A]\r\nk=v\0w\r\n[B]\r\nx=1\r\n", 22);
+    const std::string written("[A]\r\nk=v\0w\r\n\r\n[B]\r\nx=1\r\n\r\n[Other]\r\nn=1\r\n\r\n", 42);
+    for (Encoding e : {Encoding::Utf8Mark, Encoding::Utf16LeMark, Encoding::Utf16BeMark}) {
+        SCOPED_TRACE(static_cast<int>(e));
+        TempFolder dir;
+        std::string path = dir.Path("zero.ini");
+        WriteBytes(path, EncodeUnicode(text, e));
+        mvb::ProfilingIni ini;
+        ini.SetFileName(path);
+        String value;
+        ini.SetTopic("B");
+        ini.ReadString("x", value);
+        EXPECT_EQ(value, "1");
+        ini.SetTopic("A");
+        ini.ReadString("k", value);
+        EXPECT_EQ(value, String("v\0w", 3));
+        ini.SetTopic("Other");
+        ini.WriteString("n", "1");
+        ini.Flush();
+        EXPECT_EQ(ReadBytes(path), EncodeUnicode(written, e));
+    }
+}
+
 // A control character written into a UTF-16 file without a mark would make
 // the file read as ANSI next time: the file is written with the mark.
 TEST(IniFile, Utf16WithoutMarkThatWouldNoLongerReadAsUtf16IsWrittenWithTheMark) {
