@@ -24,7 +24,11 @@
 //   a write changes its entry; a line whose text is empty (it begins with
 //   the NUL) is never found or listed, only kept.
 // A UTF-8 byte-order mark at the start is kept; the text after it is read
-// as ANSI text like any other (files in UTF-16 are not understood).
+// as ANSI text like any other. A file in UTF-16, with its mark or without
+// one (GuessUtf16, the statistics the INI store uses too), is read as its
+// ANSI text and written back in UTF-16 with the mark it had: every header
+// name, value name and value that a write did not change is written as the
+// bytes it was read from, so characters without an ANSI form survive.
 #include "base/private_profile.h"
 
 #include <algorithm>
@@ -38,6 +42,8 @@
 
 #include "base/file_text.h"
 #include "base/string.h"
+#include "base/utf16_guess.h"
+#include "base/utf8.h"
 
 namespace mvb {
 
@@ -48,6 +54,9 @@ struct Entry {
     bool hasValue = false;
     std::string value;
     std::string line;  // the line as read, blanks dropped, when it holds a NUL
+    // In a UTF-16 file, the bytes that name, value and line were read from
+    // (empty: encoded from the ANSI text when written).
+    std::string nameBytes, valueBytes, lineBytes;
 };
 
 // A line kept for its bytes only: its text before the NUL is empty.
@@ -57,10 +66,13 @@ struct Section {
     std::string name;
     std::string header;  // the header line as read, when it holds a NUL
     std::vector<Entry> entries;
+    std::string nameBytes, headerBytes;  // as for Entry
 };
 
 struct Profile {
-    std::string mark;               // a UTF-8 byte-order mark the file began with
+    std::string mark;               // the byte-order mark the file began with
+    bool utf16 = false;             // the file is UTF-16 (with a mark or without)
+    bool bigEndian = false;
     std::vector<Section> sections;  // the first one is the unnamed section
 };
 
@@ -85,16 +97,106 @@ std::string LeadTrimmed(const char* text) {
 
 bool SameName(const std::string& a, const std::string& b) { return CompareNoCase(a, b) == 0; }
 
+// A UTF-16 text as ANSI text of the same lines: each line (up to a CR or LF
+// unit) decoded alone, a NUL unit kept as a NUL character, each CR or LF
+// unit as that character; and where each line's units begin.
+struct Utf16Lines {
+    const unsigned char* units = nullptr;  // the bytes after the mark
+    std::size_t count = 0;                 // units
+    bool bigEndian = false;
+    std::vector<std::size_t> begins;       // per line, its first unit (and the end)
+
+    unsigned Unit(std::size_t i) const {
+        return bigEndian ? (units[2 * i] << 8) | units[2 * i + 1] : units[2 * i] | (units[2 * i + 1] << 8);
+    }
+    std::string Decode(std::size_t from, std::size_t to) const {
+        String text;
+        for (std::size_t at = from; at <= to; ++at)
+            if (at == to || Unit(at) == 0) {
+                AppendAnsiOfUtf16(units + 2 * from, at - from, bigEndian, text);
+                if (at < to) text += '\0';
+                from = at + 1;
+            }
+        return std::string(text.data(), text.size());
+    }
+    std::string Text() {
+        std::string text;
+        std::size_t from = 0;
+        for (std::size_t i = 0; i <= count; ++i) {
+            const unsigned u = i < count ? Unit(i) : 0;
+            if (i < count && u != '\r' && u != '\n') continue;
+            begins.push_back(from);
+            text += Decode(from, i);
+            if (i < count) text += static_cast<char>(u);
+            from = i + 1;
+        }
+        begins.push_back(count + 1);
+        return text;
+    }
+    // The bytes of the units of line k from its first unit that is not
+    // blank, where the ANSI text of the piece begins, to the last one that
+    // is not, searched for the pieces of a line: the whole line, the header's
+    // name between "[" and its last "]", the name before the first "=" and
+    // the value after it. Empty when the bytes do not decode to ansi (a line
+    // cut at a NUL keeps its bytes all the same).
+    enum class Piece { Line, Header, Name, Value };
+    std::string Bytes(std::size_t k, Piece piece, const std::string& ansi) const {
+        std::size_t from = begins[k], to = begins[k + 1] - 1;
+        auto blank = [&](std::size_t i) { return Unit(i) < 0x80 && IsBlank(static_cast<char>(Unit(i))); };
+        auto find = [&](unsigned c, bool last) {
+            std::size_t found = to;
+            for (std::size_t i = from; i < to; ++i)
+                if (Unit(i) == c) {
+                    found = i;
+                    if (!last) break;
+                }
+            return found;
+        };
+        if (piece == Piece::Header) {
+            from = find('[', false) + 1;
+            to = find(']', true);
+        } else if (piece == Piece::Name || piece == Piece::Value) {
+            const std::size_t eq = find('=', false);
+            if (piece == Piece::Name) to = eq; else from = eq + 1;
+        }
+        if (from > to) return {};
+        while (from < to && blank(from)) ++from;
+        while (to > from && blank(to - 1)) --to;
+        if (ansi.find('\0') == std::string::npos && Decode(from, to) != ansi) return {};
+        return std::string(reinterpret_cast<const char*>(units) + 2 * from, 2 * (to - from));
+    }
+};
+
 Profile Parse(const std::string& bytes) {
     Profile profile;
     profile.sections.emplace_back();
     const char* p = bytes.data();
+    std::string decoded;
+    Utf16Lines utf16;
     if (bytes.compare(0, 3, kUtf8Mark) == 0) {
         profile.mark = kUtf8Mark;
         p += 3;
+    } else {
+        const bool le = bytes.compare(0, 2, "\xFF\xFE") == 0, be = bytes.compare(0, 2, "\xFE\xFF") == 0;
+        const Utf16Guess guess = le || be ? Utf16Guess::No : GuessUtf16(bytes.data(), bytes.size());
+        if (le || be || guess != Utf16Guess::No) {
+            profile.utf16 = true;
+            profile.bigEndian = be || guess == Utf16Guess::BigEndian;
+            if (le || be) profile.mark = bytes.substr(0, 2);
+            utf16.units = reinterpret_cast<const unsigned char*>(bytes.data()) + profile.mark.size();
+            utf16.count = (bytes.size() - profile.mark.size()) / 2;
+            utf16.bigEndian = profile.bigEndian;
+            decoded = utf16.Text();
+            p = decoded.data();
+        }
     }
-    const char* end = bytes.data() + bytes.size();
-    while (p < end) {
+    const char* end = profile.utf16 ? decoded.data() + decoded.size() : bytes.data() + bytes.size();
+    using Piece = Utf16Lines::Piece;
+    std::size_t k = 0;  // the line's number, for the bytes of a UTF-16 file
+    auto bytesOf = [&](Piece piece, const std::string& ansi) {
+        return profile.utf16 ? utf16.Bytes(k, piece, ansi) : std::string();
+    };
+    for (; p < end; ++k) {
         const char* lineEnd = p;
         while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r') ++lineEnd;
         const char* next = lineEnd < end ? lineEnd + 1 : end;
@@ -116,8 +218,11 @@ Profile Parse(const std::string& bytes) {
                     }
             if (close) {
                 profile.sections.emplace_back();
-                profile.sections.back().name = Trimmed(p + 1, close);
-                profile.sections.back().header = line;
+                Section& section = profile.sections.back();
+                section.name = Trimmed(p + 1, close);
+                section.header = line;
+                if (!line.empty()) section.headerBytes = bytesOf(Piece::Line, line);
+                else section.nameBytes = bytesOf(Piece::Header, section.name);
             } else {
                 Entry entry;
                 entry.line = line;
@@ -126,9 +231,15 @@ Profile Parse(const std::string& bytes) {
                     entry.name = Trimmed(p, eq);
                     entry.hasValue = true;
                     entry.value = Trimmed(eq + 1, textEnd);
+                    if (line.empty()) {
+                        entry.nameBytes = bytesOf(Piece::Name, entry.name);
+                        entry.valueBytes = bytesOf(Piece::Value, entry.value);
+                    }
                 } else {
                     entry.name = std::string(p, textEnd);
+                    if (line.empty()) entry.nameBytes = bytesOf(Piece::Line, entry.name);
                 }
+                if (!line.empty()) entry.lineBytes = bytesOf(Piece::Line, line);
                 // A second nameless entry right after another is dropped.
                 if (!(entry.name.empty() && !entries.empty() && entries.back().name.empty() &&
                       !IsHidden(entries.back())))
@@ -137,6 +248,7 @@ Profile Parse(const std::string& bytes) {
         } else if (!line.empty()) {
             Entry hidden;
             hidden.line = line;
+            hidden.lineBytes = bytesOf(Piece::Line, line);
             entries.push_back(std::move(hidden));
         }
         p = next;
@@ -144,7 +256,52 @@ Profile Parse(const std::string& bytes) {
     return profile;
 }
 
+// A UTF-16 file: each piece as the bytes it was read from, or encoded from
+// its ANSI text; the mark as it was. Without a mark, a text that would no
+// longer be taken for UTF-16 (a control character written since) gets one.
+std::string SerializeUtf16(const Profile& profile) {
+    std::string out;
+    auto put = [&](const std::string& ansi, const std::string& bytes) {
+        if (!bytes.empty()) {
+            out += bytes;
+            return;
+        }
+        const String encoded = Utf16FromAnsi(ansi.data(), ansi.size(), profile.bigEndian);
+        out.append(encoded.data(), encoded.size());
+    };
+    for (const Section& section : profile.sections) {
+        if (!section.name.empty()) {
+            if (!section.header.empty()) {
+                put(section.header, section.headerBytes);
+            } else {
+                put("[", {});
+                put(section.name, section.nameBytes);
+                put("]", {});
+            }
+            put("\r\n", {});
+        }
+        for (const Entry& entry : section.entries) {
+            if (!entry.line.empty()) {
+                put(entry.line, entry.lineBytes);
+            } else {
+                put(entry.name, entry.nameBytes);
+                if (entry.hasValue) {
+                    put("=", {});
+                    put(entry.value, entry.valueBytes);
+                }
+            }
+            put("\r\n", {});
+        }
+    }
+    const Utf16Guess order = profile.bigEndian ? Utf16Guess::BigEndian : Utf16Guess::LittleEndian;
+    std::string mark = profile.mark;
+    if (mark.empty() && !out.empty() && GuessUtf16(out.data(), out.size()) != order)
+        mark = profile.bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    return mark + out;
+}
+
 std::string Serialize(const Profile& profile) {
+    if (profile.utf16) return SerializeUtf16(profile);
     std::string text = profile.mark;
     for (const Section& section : profile.sections) {
         if (!section.name.empty())
@@ -461,7 +618,13 @@ bool IniWriteString(const char* section, const char* key, const char* value, con
         if (entry.hasValue && entry.value == text) return false;
         entry.hasValue = true;
         entry.value = text;
-        entry.line.clear();
+        entry.valueBytes.clear();
+        if (!entry.line.empty()) {
+            // The name was cut at a NUL: written from its ANSI text.
+            entry.line.clear();
+            entry.lineBytes.clear();
+            entry.nameBytes.clear();
+        }
         return true;
     });
 }
@@ -480,8 +643,11 @@ bool IniWriteSection(const char* section, const char* lines, const char* file) {
             const char* eq = std::strchr(line, '=');
             if (!eq) continue;
             // Every line is a new entry, also when the name is there already.
-            SectionToWrite(profile, section)
-                .entries.push_back({LeadTrimmed(std::string(line, eq).c_str()), true, LeadTrimmed(eq + 1), {}});
+            Entry entry;
+            entry.name = LeadTrimmed(std::string(line, eq).c_str());
+            entry.hasValue = true;
+            entry.value = LeadTrimmed(eq + 1);
+            SectionToWrite(profile, section).entries.push_back(std::move(entry));
             changed = true;
         }
         return changed;

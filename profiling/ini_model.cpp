@@ -34,8 +34,24 @@ std::size_t SlotCount(std::size_t n) {
 
 }  // namespace
 
+void AppendAnsiOfFileBytes(const unsigned char* bytes, std::size_t units, unsigned unit, bool bigEndian,
+                           String& out) {
+    auto zero = [&](std::size_t i) { return unit == 1 ? bytes[i] == 0 : bytes[2 * i] == 0 && bytes[2 * i + 1] == 0; };
+    std::size_t from = 0;
+    for (std::size_t at = 0; at <= units; ++at) {
+        if (at < units && !zero(at)) continue;
+        if (unit == 1)
+            AppendAnsiOfUtf8(reinterpret_cast<const char*>(bytes) + from, at - from, out);
+        else
+            AppendAnsiOfUtf16(bytes + 2 * from, at - from, bigEndian, out);
+        if (at < units) out += '\0';
+        from = at + 1;
+    }
+}
+
 void IniModel::Clear() {
     String().swap(file);
+    unplaced = Text();
     String().swap(source);
     std::vector<Line>().swap(lines);
     encoding = IniEncoding::Ansi;
@@ -43,6 +59,9 @@ void IniModel::Clear() {
     std::vector<std::uint32_t>().swap(freeSlots);
     std::vector<Section>().swap(sections);
     std::vector<std::uint32_t>().swap(sectionSlots);
+    std::unordered_map<std::string_view, std::uint32_t>().swap(parsedSections);
+    std::unordered_map<SourceKey, std::uint32_t, SourceKeyHash>().swap(parsedValues);
+    std::vector<std::string_view>().swap(pendingBytes);
     ++layout;
     ++version;
 }
@@ -103,13 +122,19 @@ void IniModel::IndexValues(Section& section) const {
     section.slots.assign(SlotCount(section.entries.size()), 0);
     std::size_t mask = section.slots.size() - 1;
     for (std::size_t i = 0; i < section.entries.size(); ++i) {
-        std::size_t at = ValueHash(View(section.entries[i].name)) & mask;
-        while (section.slots[at] != 0) at = (at + 1) & mask;
-        section.slots[at] = static_cast<std::uint32_t>(i + 1);
+        // Of names alike in ANSI (told apart by their bytes) only the first
+        // is in the table: lookups find it, and the others do not pile up
+        // in one run of the table.
+        const std::string_view name = View(section.entries[i].name);
+        std::size_t at = ValueHash(name) & mask;
+        bool alike = false;
+        while (section.slots[at] != 0 && !(alike = View(section.entries[section.slots[at] - 1].name) == name))
+            at = (at + 1) & mask;
+        if (!alike) section.slots[at] = static_cast<std::uint32_t>(i + 1);
     }
 }
 
-void IniModel::AddEntry(Section& section, Text name, Text raw) {
+void IniModel::AddEntry(Section& section, Text name, Text raw, bool alike) {
     section.entries.push_back(Entry{name, raw});
     std::size_t n = section.entries.size();
     if (n <= IndexFrom) return;
@@ -117,6 +142,7 @@ void IniModel::AddEntry(Section& section, Text name, Text raw) {
         IndexValues(section);
         return;
     }
+    if (alike) return;  // the first of its ANSI name is in the table
     std::size_t mask = section.slots.size() - 1;
     std::size_t at = ValueHash(View(name)) & mask;
     while (section.slots[at] != 0) at = (at + 1) & mask;
@@ -250,14 +276,27 @@ void IniModel::RemoveSections(const std::vector<std::size_t>& positions) {
 
 // The text
 
-void IniModel::StoreParsed(Section& pending, Text name) {
+void IniModel::StoreParsed(Section& pending, Text name, std::string_view bytes) {
     std::size_t count = pending.order.size();
-    std::size_t s = FindSection(View(name));
+    std::size_t s = None;
+    if (bytes.empty()) {
+        s = FindSection(View(name));
+    } else if (auto at = parsedSections.find(bytes); at != parsedSections.end()) {
+        s = at->second;
+    }
     if (s == None) {
+        // A section of its own, also when another one has the same ANSI name
+        // (names that differ in characters without an ANSI form): lookups by
+        // that name find the first.
+        const std::uint32_t position = static_cast<std::uint32_t>(sections.size());
         pending.name = name;
         sections.push_back(std::move(pending));
         InsertSection(sections.size() - 1);
         pending = Section();
+        if (!bytes.empty()) parsedSections.emplace(bytes, position);
+        for (std::size_t e = 0; e < pendingBytes.size(); ++e)
+            if (!pendingBytes[e].empty())
+                parsedValues.emplace(SourceKey{position, pendingBytes[e]}, static_cast<std::uint32_t>(e));
     } else {
         // A section of a name seen before is merged into the first: its
         // values replace the earlier ones of the same name in their place,
@@ -267,11 +306,22 @@ void IniModel::StoreParsed(Section& pending, Text name) {
         std::vector<bool> known(pending.entries.size());
         for (std::size_t e = 0; e < pending.entries.size(); ++e) {
             const Entry& entry = pending.entries[e];
-            std::size_t pos = Position(target, View(entry.name));
+            const std::string_view entryBytes = pendingBytes[e];
+            std::size_t pos = None;
+            if (entryBytes.empty()) {
+                pos = Position(target, View(entry.name));
+            } else if (auto at = parsedValues.find(SourceKey{static_cast<std::uint32_t>(s), entryBytes});
+                       at != parsedValues.end()) {
+                pos = at->second;
+            }
             known[e] = pos != None;
             if (pos == None) {
-                AddEntry(target, entry.name, entry.raw);
+                AddEntry(target, entry.name, entry.raw,
+                         !entryBytes.empty() && Position(target, View(entry.name)) != None);
                 pos = target.entries.size() - 1;
+                if (!entryBytes.empty())
+                    parsedValues.emplace(SourceKey{static_cast<std::uint32_t>(s), entryBytes},
+                                         static_cast<std::uint32_t>(pos));
             } else {
                 target.entries[pos].raw = entry.raw;
             }
@@ -283,6 +333,7 @@ void IniModel::StoreParsed(Section& pending, Text name) {
         pending.order.clear();
         pending.slots.clear();
     }
+    pendingBytes.clear();
     // The next section is likely of a similar size.
     pending.entries.reserve(count);
     pending.order.reserve(count);
@@ -318,14 +369,21 @@ void IniModel::ParseText() {
     // The header text of the pending section as written, between "[" and "]".
     const char* headerBegin = nullptr;
     const char* headerEnd = nullptr;
+    LineBytes nearName, nearHeader;
     auto store = [&]() {
         const char* b = headerBegin;
         const char* e = headerEnd;
         TrimRange(b, e);
-        StoreParsed(pending, piece(b, e));
+        const Text name = piece(b, e);
+        StoreParsed(pending, name, Distinct(name, Part::Header, nearHeader));
     };
+    parsedSections.clear();
+    parsedValues.clear();
+    pendingBytes.clear();
+    std::unordered_map<std::string_view, std::uint32_t> pendingBySource;
     const char* p = base;
     const char* end = p + file.size();
+    bool anyLine = false;
     while (p < end) {
         const char* lineEnd = p;
         while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n') ++lineEnd;
@@ -334,8 +392,12 @@ void IniModel::ParseText() {
         p = lineEnd + 1;
         TrimRange(b, e);
         if (b == e) continue;
+        anyLine = true;
         if (*b == '[') {
-            if (headerBegin != headerEnd) store();
+            if (headerBegin != headerEnd) {
+                store();
+                pendingBySource.clear();
+            }
             const char* close = b + 1;
             while (close < e && *close != ']') ++close;
             headerBegin = b + 1;
@@ -352,20 +414,47 @@ void IniModel::ParseText() {
         TrimRange(nameBegin, nameEnd);
         Text name = piece(nameBegin, nameEnd);
         Text raw = piece(rawBegin, e);
-        std::size_t pos = Position(pending, View(name));
+        // Names alike in ANSI but not in their bytes are different names.
+        const std::string_view bytes = Distinct(name, Part::Name, nearName);
+        std::size_t pos = None;
+        if (bytes.empty()) {
+            pos = Position(pending, View(name));
+        } else if (auto at = pendingBySource.find(bytes); at != pendingBySource.end()) {
+            pos = at->second;
+        }
         if (pos == None) {
-            AddEntry(pending, name, raw);
+            AddEntry(pending, name, raw, !bytes.empty() && Position(pending, View(name)) != None);
             pos = pending.entries.size() - 1;
+            pendingBytes.push_back(bytes);
+            if (!bytes.empty()) pendingBySource.emplace(bytes, static_cast<std::uint32_t>(pos));
         } else {
             pending.entries[pos].raw = raw;
         }
         pending.order.push_back(static_cast<std::uint32_t>(pos));
     }
     if (headerBegin != headerEnd && !pending.entries.empty()) store();
+    // No line found a named section: the text is kept whole (Unplaced).
+    unplaced = Text();
+    if (anyLine && std::none_of(sections.begin(), sections.end(),
+                                [this](const Section& section) { return !View(section.name).empty(); }))
+        unplaced = Text{0, static_cast<std::uint32_t>(file.size())};
+    std::unordered_map<std::string_view, std::uint32_t>().swap(parsedSections);
+    std::unordered_map<SourceKey, std::uint32_t, SourceKeyHash>().swap(parsedValues);
+    std::vector<std::string_view>().swap(pendingBytes);
 }
 
+namespace {
+
+// Whether an unplaced text needs a line end before what follows it.
+bool NeedsLineEnd(std::string_view text) {
+    return !text.empty() && text.back() != '\r' && text.back() != '\n';
+}
+
+}  // namespace
+
 String IniModel::Serialize() const {
-    std::size_t size = 0;
+    const std::string_view kept = View(unplaced);
+    std::size_t size = kept.size() + 2;
     for (std::size_t s = 0; s < sections.size(); ++s) {
         const Section& section = sections[s];
         std::size_t nameSize = View(section.name).size();
@@ -380,6 +469,8 @@ String IniModel::Serialize() const {
     }
     String out;
     out.reserve(size);
+    out.append(kept.data(), kept.size());
+    if (NeedsLineEnd(kept)) out += "\r\n";
     for (const Section& section : sections) {
         std::string_view name = View(section.name);
         if (name.empty()) continue;
@@ -449,21 +540,11 @@ void IniModel::MapLines() {
     const std::size_t mark = MarkLength(encoding);
     unit = encoding == IniEncoding::Utf8Mark ? 1 : 2;
     bigEndian = encoding == IniEncoding::Utf16BeMark || encoding == IniEncoding::Utf16Be;
-    // The bytes end where the decoded text ends: at the first zero unit (a
-    // last odd byte of UTF-16 is not read either).
+    // The bytes end where the decoded text ends (a last odd byte of UTF-16
+    // is not read); a zero unit is a NUL character of the text.
     std::size_t end = source.size() < mark ? mark : source.size();
     end -= (end - mark) % unit;
     bool agree = end <= source.size() && end < (std::size_t(1) << 32);
-    if (agree && unit == 1) {
-        const void* zero = std::memchr(source.data() + mark, 0, end - mark);
-        if (zero != nullptr) end = static_cast<std::size_t>(static_cast<const char*>(zero) - source.data());
-    } else if (agree) {
-        for (std::size_t at = mark; at < end; at += 2)
-            if (UnitAt(at) == 0) {
-                end = at;
-                break;
-            }
-    }
     std::size_t t = 0, b = mark, be = b;
     const std::size_t n = file.size();
     const unsigned char* text = reinterpret_cast<const unsigned char*>(file.data());
@@ -510,14 +591,12 @@ void IniModel::MapLines() {
     if (!lines.empty() && lines.back().text >= t) {
         String bytes(source, b, be - b);
         String decoded;
-        if (unit == 1) {
+        if (unit == 1)
             bytes += "\r\n";
-            AppendAnsiOfUtf8(bytes.data(), bytes.size(), decoded);
-        } else {
+        else
             bytes += bigEndian ? String("\0\r\0\n", 4) : String("\r\0\n\0", 4);
-            AppendAnsiOfUtf16(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size() / 2, bigEndian,
-                              decoded);
-        }
+        AppendAnsiOfFileBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size() / unit, unit,
+                              bigEndian, decoded);
         const bool same = decoded.size() == n - t + 2 && decoded.compare(0, n - t, file, t, n - t) == 0 &&
                           decoded.compare(n - t, 2, "\r\n") == 0;
         if (!same) lines.back().bytes = Unmapped;
@@ -583,9 +662,25 @@ std::string_view IniModel::SourceOf(Text t, Part part, LineBytes& near) const {
     return std::string_view(source.data() + from, to - from);
 }
 
+std::string_view IniModel::Distinct(Text t, Part part, LineBytes& near) const {
+    if (lines.empty()) return {};
+    const std::string_view text = View(t);
+    if (text.find('?') == std::string_view::npos) return {};
+    return SourceOf(t, part, near);
+}
+
 template <class Put>
 void IniModel::EncodeWith(Put& put) const {
     LineBytes near;
+    if (const std::string_view kept = View(unplaced); !kept.empty()) {
+        // The file's bytes after the mark, when every line was mapped to
+        // them (so they decode to the text).
+        if (!lines.empty() && lines.back().bytes != Unmapped)
+            put.Bytes(std::string_view(source).substr(MarkLength(encoding)));
+        else
+            put.Ansi(kept);
+        if (NeedsLineEnd(kept)) put.Ansi("\r\n");
+    }
     auto piece = [&](Text t, Part part) {
         std::string_view text = View(t);
         if (text.empty()) return;

@@ -18,7 +18,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/string.h"
@@ -27,6 +29,12 @@ namespace mvb {
 
 // The encodings a file is read in, and written back in.
 enum class IniEncoding { Ansi, Utf8Mark, Utf16LeMark, Utf16BeMark, Utf16Le, Utf16Be };
+
+// The ANSI text of UTF-8 (unit 1) or UTF-16 (unit 2) bytes without their
+// mark, appended to out: a zero unit is a NUL character of the text, as a
+// zero byte is in ANSI text, and the text goes on after it.
+void AppendAnsiOfFileBytes(const unsigned char* bytes, std::size_t units, unsigned unit, bool bigEndian,
+                           String& out);
 
 class IniModel {
 public:
@@ -43,6 +51,11 @@ public:
     // The text of the model: sections and lines with a name, CR LF after
     // each line and an empty line after each section.
     String Serialize() const;
+    // A text none of whose lines the model could place in a named section
+    // (no header with a name, or only headers without lines) is kept whole
+    // as it was read and written first, by Serialize and by Encode (as the
+    // file's bytes), so that a write loses none of its lines.
+    std::string_view Unplaced() const { return View(unplaced); }
     // The encoding of the bytes given to Parse (ANSI without them).
     IniEncoding Encoding() const { return encoding; }
     // Serialize in the encoding of the file, with its mark: texts read from
@@ -119,13 +132,15 @@ private:
     void Release(Text t);
 
     std::size_t Position(const Section& section, std::string_view name) const;
-    void AddEntry(Section& section, Text name, Text raw);
+    // alike: another entry has the same name (told apart by its bytes).
+    void AddEntry(Section& section, Text name, Text raw, bool alike = false);
     void IndexValues(Section& section) const;
     void RemoveEntry(Section& section, std::size_t entry);
     void IndexSections();
     void InsertSection(std::size_t s);
-    // Merges pending (a section being read) into the model.
-    void StoreParsed(Section& pending, Text name);
+    // Merges pending (a section being read) into the model; bytes is what
+    // Distinct gives for its header.
+    void StoreParsed(Section& pending, Text name, std::string_view bytes);
     // Builds the sections from file.
     void ParseText();
 
@@ -160,10 +175,16 @@ private:
     // none (written later, or not mapped). `near` is the line of the text
     // asked last, and becomes this text's line.
     std::string_view SourceOf(Text t, Part part, LineBytes& near) const;
+    // The bytes a name read from the file tells names apart by, beside its
+    // ANSI text: empty for a name whose ANSI text has no "?" (the default
+    // character of characters without an ANSI form) or that has no bytes.
+    std::string_view Distinct(Text t, Part part, LineBytes& near) const;
     template <class Put>
     void EncodeWith(Put& put) const;
 
     String file;
+    // The whole of file when no line of it found a named section, else empty.
+    Text unplaced;
     // For a decoded text: the file's bytes (up to where the text ends) and
     // its lines; a code unit of the bytes is unit bytes long.
     String source;
@@ -176,6 +197,22 @@ private:
     std::vector<Section> sections;
     // Open hash table of section positions + 1 (0: free).
     std::vector<std::uint32_t> sectionSlots;
+    // While a text is parsed: the sections and values whose names have
+    // bytes to tell them apart (Distinct), by those bytes; and the bytes of
+    // the names of the pending section's entries.
+    struct SourceKey {
+        std::uint32_t section;
+        std::string_view bytes;
+        bool operator==(const SourceKey& o) const { return section == o.section && bytes == o.bytes; }
+    };
+    struct SourceKeyHash {
+        std::size_t operator()(const SourceKey& k) const {
+            return std::hash<std::string_view>()(k.bytes) ^ (std::size_t(k.section) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    std::unordered_map<std::string_view, std::uint32_t> parsedSections;
+    std::unordered_map<SourceKey, std::uint32_t, SourceKeyHash> parsedValues;
+    std::vector<std::string_view> pendingBytes;
     std::uint64_t layout = 0;
     std::uint64_t version = 0;
 };

@@ -15,6 +15,7 @@
 #include "base/os/file.h"
 #include "base/os/system.h"
 #include "base/path.h"
+#include "base/utf16_guess.h"
 #include "base/utf8.h"
 #include "profiling/store_failures.h"
 #include "profiling/topic_ini.h"
@@ -110,57 +111,6 @@ bool HasUtf8Mark(const unsigned char* b, std::size_t count) {
     return count >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
 }
 
-bool IsLineEndByte(unsigned b) { return b == '\r' || b == '\n'; }
-
-// Whether bytes without a mark read as UTF-16 text that an editor would
-// write: an even count; no unit below U+0020 but tab, CR and LF (so no NUL);
-// every surrogate in a pair; line ends that are units of their own (no unit
-// is made of two CR or LF bytes, and a CR or LF byte inside another unit is
-// allowed only beside line ends that are units, as 上 is 4E 0A); and a first
-// non-blank line that is a "[" header, a ";" comment or a name with an "=".
-// ANSI text read in pairs of bytes fails at least one of these.
-bool IsEditorUtf16(const unsigned char* b, std::size_t count, bool bigEndian) {
-    if (count < 2 || count % 2 != 0) return false;
-    const std::size_t units = count / 2;
-    auto unit = [&](std::size_t i) -> unsigned {
-        return bigEndian ? (b[2 * i] << 8) | b[2 * i + 1] : b[2 * i] | (b[2 * i + 1] << 8);
-    };
-    bool lineEnds = false, strayLineEndBytes = false;
-    enum { Before, Inside, After } firstLine = Before;
-    bool firstLineFits = false;
-    for (std::size_t i = 0; i < units; ++i) {
-        const unsigned u = unit(i);
-        if (u < 0x20 && u != '\t' && u != '\r' && u != '\n') return false;
-        if (u >= 0xDC00 && u < 0xE000) return false;
-        if (u >= 0xD800 && u < 0xDC00) {
-            if (i + 1 == units) return false;
-            const unsigned low = unit(i + 1);
-            if (low < 0xDC00 || low >= 0xE000) return false;
-            ++i;
-        }
-        const bool lineEnd = u == '\r' || u == '\n';
-        if (lineEnd) {
-            lineEnds = true;
-        } else {
-            const bool low = IsLineEndByte(u & 0xFF), high = IsLineEndByte(u >> 8);
-            if (low && high) return false;
-            strayLineEndBytes = strayLineEndBytes || low || high;
-        }
-        if (firstLine == Before) {
-            if (lineEnd || u == ' ' || u == '\t') continue;
-            firstLineFits = u == '[' || u == ';';
-            firstLine = firstLineFits || u == '=' ? After : Inside;
-        } else if (firstLine == Inside) {
-            if (lineEnd) firstLine = After;
-            if (u == '=') {
-                firstLineFits = true;
-                firstLine = After;
-            }
-        }
-    }
-    return firstLineFits && (lineEnds || !strayLineEndBytes);
-}
-
 bool IsMarkedUtf16(ProfilingIni::FileEncoding e) {
     return e == ProfilingIni::FileEncoding::Utf16LeMark || e == ProfilingIni::FileEncoding::Utf16BeMark;
 }
@@ -174,13 +124,11 @@ String Decode(const unsigned char* b, std::size_t count, ProfilingIni::FileEncod
     String out;
     switch (encoding) {
     case ProfilingIni::FileEncoding::Ansi: out.assign(reinterpret_cast<const char*>(b), count); break;
-    case ProfilingIni::FileEncoding::Utf8Mark:
-        AppendAnsiOfUtf8(reinterpret_cast<const char*>(b + 3), count - 3, out);
-        break;
+    case ProfilingIni::FileEncoding::Utf8Mark: AppendAnsiOfFileBytes(b + 3, count - 3, 1, false, out); break;
     default: {
         // UTF-16 of either order; a last odd byte is left out.
         const std::size_t skip = IsMarkedUtf16(encoding) ? 2 : 0;
-        AppendAnsiOfUtf16(b + skip, (count - skip) / 2, IsBigEndian(encoding), out);
+        AppendAnsiOfFileBytes(b + skip, (count - skip) / 2, 2, IsBigEndian(encoding), out);
     }
     }
     return out;
@@ -194,12 +142,12 @@ ProfilingIni::FileEncoding ProfilingIni::EncodingOf(const void* data, std::size_
     if (count < 2) return FileEncoding::Ansi;
     if (b[0] == 0xFF && b[1] == 0xFE) return FileEncoding::Utf16LeMark;
     if (b[0] == 0xFE && b[1] == 0xFF) return FileEncoding::Utf16BeMark;
-    // Without a mark the first two bytes tell the order to try: one of them
-    // zero, as in an ASCII character.
-    if ((b[0] != 0) == (b[1] != 0)) return FileEncoding::Ansi;
-    const bool bigEndian = b[0] == 0;
-    if (!IsEditorUtf16(b, count, bigEndian)) return FileEncoding::Ansi;
-    return bigEndian ? FileEncoding::Utf16Be : FileEncoding::Utf16Le;
+    // Without a mark: statistics of the whole text (base/utf16_guess.h).
+    switch (GuessUtf16(b, count)) {
+    case Utf16Guess::LittleEndian: return FileEncoding::Utf16Le;
+    case Utf16Guess::BigEndian: return FileEncoding::Utf16Be;
+    default: return FileEncoding::Ansi;
+    }
 }
 
 String ProfilingIni::EncodeText(const String& text, FileEncoding encoding) {
@@ -331,9 +279,10 @@ void ProfilingIni::WriteModel() {
     FileUpdate update(fileName);
     String bytes = update.Read(MaxFileBytes);
     String written;
-    // A file that is gone was not changed by a writer (they replace files,
-    // they never remove them): the whole model is written again.
-    if (update.Created() || StampOf(bytes) == readStamp) {
+    // A file that is gone (the update made it again) is empty now, as a
+    // file cut to 0 bytes is: both are what the file holds at present, and
+    // only this store's changes go onto it.
+    if (StampOf(bytes) == readStamp) {
         written = ModelBytes(model, fileEncoding);
         update.Replace(written);
     } else {

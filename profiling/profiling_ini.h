@@ -52,8 +52,9 @@ public:
     static String DecodeText(const void* bytes, std::size_t count);
     // The encodings a file is read in, and written back in.
     using FileEncoding = IniEncoding;
-    // UTF-8 or UTF-16 by its mark; without a mark UTF-16 only when the bytes
-    // read as UTF-16 text that an editor would write; otherwise ANSI.
+    // UTF-8 or UTF-16 by its mark; without a mark UTF-16 when statistics of
+    // the whole text say so (zero bytes, line ends; profiling_ini.cpp);
+    // otherwise ANSI.
     static FileEncoding EncodingOf(const void* bytes, std::size_t count);
     // The bytes of ANSI text in an encoding, with its mark if it has one.
     static String EncodeText(const String& text, FileEncoding encoding);

@@ -21,6 +21,12 @@ String StoredText(std::string_view name, const String& value) {
 
 String Copy(std::string_view text) { return String(text.data(), text.size()); }
 
+// Whether a section name begins with prefix, compared as section names are:
+// without regard to case.
+bool BeginsWith(std::string_view name, std::string_view prefix) {
+    return name.size() >= prefix.size() && SectionNameEqual()(name.substr(0, prefix.size()), prefix);
+}
+
 }  // namespace
 
 void ProfilingIni::EnsureTopic() {
@@ -276,7 +282,7 @@ void ProfilingIni::SubTopicsOf(const String& parent, TextList& out) const {
     std::unordered_set<String, StringHash> seen;
     for (std::size_t s = 0; s < model.SectionCount(); ++s) {
         std::string_view name = model.SectionName(s);
-        if (name.substr(0, prefix.size()) != prefix) continue;
+        if (!BeginsWith(name, prefix)) continue;
         std::size_t end = name.find(sep, prefix.size());
         String candidate = Copy(name.substr(prefix.size(), end == std::string_view::npos
                                                                ? std::string_view::npos
@@ -303,10 +309,12 @@ void ProfilingIni::DeleteTopic() {
     std::size_t own = topicRegistered ? TopicSection() : IniModel::None;
     String prefix = topic + SubTopicSeparator();
     for (std::size_t s = 0; s < model.SectionCount(); ++s)
-        if (s == own || model.SectionName(s).substr(0, prefix.size()) == prefix) gone.push_back(s);
+        if (s == own || BeginsWith(model.SectionName(s), prefix)) gone.push_back(s);
+    topic.clear();
+    // Nothing removed: nothing changed, nothing to write.
+    if (gone.empty()) return;
     for (std::size_t s : gone) changes.Removed(model.SectionName(s));
     model.RemoveSections(gone);
-    topic.clear();
     modified = true;
     RebindTopics();
 }

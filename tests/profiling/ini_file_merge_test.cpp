@@ -154,6 +154,30 @@ INSTANTIATE_TEST_SUITE_P(
 // deleted between the store's Load and its Flush stay as the calls left
 // them, the store's own change is added, and the store then reads them all,
 // through its topic handles too.
+// A file removed or cut to nothing between Load and Flush is the file as it
+// is now, as any other change by another hand: only the store's own changes
+// go onto it, not every key it loaded.
+TEST(IniFileMerge, AFileGoneOrEmptiedSinceTheLoadGetsOnlyTheStoresChanges) {
+    for (const bool removed : {true, false}) {
+        TempFolder dir;
+        const std::string path = dir.Path("gone.ini");
+        WriteBytes(path, kFile);
+        mvb::ProfilingIni ini;
+        ini.SetFileName(path);
+        Set(ini, "A", "x", "10");
+        DeleteValue(ini, "A", "y");
+        Set(ini, "E", "e", "5");
+        if (removed)
+            fs::remove(path);
+        else
+            WriteBytes(path, "");
+        ASSERT_TRUE(ini.Flush());
+        const std::string after = CrLf({"[A]", "x=10", "", "[E]", "e=5", ""});
+        EXPECT_EQ(ReadBytes(path), after) << (removed ? "removed" : "emptied");
+        EXPECT_EQ(ini.Serialize(), after) << (removed ? "removed" : "emptied");
+    }
+}
+
 TEST(IniFileMergeWithProfileCalls, KeysOfTheCallsBetweenLoadAndFlushAreKept) {
     TempFolder dir;
     const std::string path = dir.Path("beside.ini");

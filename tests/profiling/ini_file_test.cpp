@@ -242,6 +242,37 @@ TEST_P(IniFileUnicode, UntouchedTextKeepsItsBytes) {
     EXPECT_EQ(again.Serialize(), ini.Serialize());
 }
 
+// Names that differ only in characters without an ANSI form have one ANSI
+// text ("??" for 名前 and キー, "?" for 幅 and 高), and so do section names
+// (設定, 表示): each keeps its own line, its own value and its section, and a
+// Flush of another key writes every line as it was read.
+TEST_P(IniFileUnicode, NamesAlikeInAnsiKeepTheirOwnLines) {
+    const Encoding e = GetParam().encoding;
+    TempFolder dir;
+    std::string path = dir.Path("alike.ini");
+    // [設定] 名前=値 キー=二, [表示] 幅=1 高=2, [設定] キー=三 (a later line
+    // of the first section: it replaces キー's value, not 名前's)
+    const std::string settings = "[\xE8\xA8\xAD\xE5\xAE\x9A]\r\n";
+    const std::string view = "[\xE8\xA1\xA8\xE7\xA4\xBA]\r\n";
+    const std::string name = "\xE5\x90\x8D\xE5\x89\x8D=\xE5\x80\xA4\r\n";
+    const std::string key = "\xE3\x82\xAD\xE3\x83\xBC=";
+    WriteBytes(path, EncodeUnicode(settings + name + key + "\xE4\xBA\x8C\r\n" + view +
+                                       "\xE5\xB9\x85=1\r\n\xE9\xAB\x98=2\r\n" + settings + key + "\xE4\xB8\x89\r\n" +
+                                       "[Other]\r\nx=1\r\n",
+                                   e));
+    mvb::ProfilingIni ini;
+    ini.SetFileName(path);
+    EXPECT_EQ(ini.SectionCount(), 3u) << GetParam().what;
+    ini.SetTopic("Other");
+    ini.WriteString("n", "1");
+    ini.Flush();
+    EXPECT_EQ(ReadBytes(path),
+              EncodeUnicode(settings + name + key + "\xE4\xB8\x89\r\n\r\n" + view +
+                                "\xE5\xB9\x85=1\r\n\xE9\xAB\x98=2\r\n\r\n[Other]\r\nx=1\r\nn=1\r\n\r\n",
+                            e))
+        << GetParam().what;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, IniFileUnicode,
                          ::testing::Values(EncodingCase{"UTF-8 with mark", Encoding::Utf8Mark},
                                            EncodingCase{"UTF-16 LE with mark", Encoding::Utf16LeMark},
@@ -249,9 +280,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniFileUnicode,
                                            EncodingCase{"UTF-16 LE without mark", Encoding::Utf16Le},
                                            EncodingCase{"UTF-16 BE without mark", Encoding::Utf16Be}));
 
-// Files without a mark whose first two bytes hold one zero byte: taken as
-// UTF-16 only when they read as UTF-16 text an editor would write, otherwise
-// as ANSI, whose bytes a write to another section keeps.
+// Files without a mark that hold zero bytes: taken as UTF-16 only when the
+// statistics of their units say so, otherwise as ANSI, whose bytes a write
+// to another section keeps.
 struct DetectCase {
     const char* what;
     std::string bytes;
@@ -322,6 +353,140 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"binary junk in a header and a value",
                    "[" + Bytes("\0") + Junk() + "]\r\nk=" + Junk() + Bytes("\0\xFF") + "\r\n\r\n", FE::Ansi,
                    "[" + Bytes("\0") + Junk() + "]\r\nk=" + Junk() + Bytes("\0\xFF") + "\r\n\r\n" + Other}));
+
+// UTF-16 files without a mark as `iconv -t UTF-16LE` (or BE) writes them
+// from a text with LF line ends, whatever their first line: each is read as
+// UTF-16, and a Flush of a value elsewhere keeps every line (the lines before
+// the first header at the front of its section, as in every encoding).
+struct NoMarkCase {
+    const char* what;
+    const char* text;     // UTF-8
+    const char* written;  // UTF-8, after [Other] n=1 was written
+};
+
+void PrintTo(const NoMarkCase& c, std::ostream* os) { *os << c.what; }
+
+class IniFileUtf16WithoutMark : public ::testing::TestWithParam<NoMarkCase> {};
+
+TEST_P(IniFileUtf16WithoutMark, IsReadAsUtf16AndAFlushKeepsEveryLine) {
+    const NoMarkCase& c = GetParam();
+    for (const Encoding e : {Encoding::Utf16Le, Encoding::Utf16Be}) {
+        const char* order = e == Encoding::Utf16Le ? "LE" : "BE";
+        TempFolder dir;
+        std::string path = dir.Path("nomark.ini");
+        WriteBytes(path, EncodeUnicode(c.text, e));
+        mvb::ProfilingIni ini;
+        ini.SetFileName(path);
+        EXPECT_EQ(ini.Encoding(), e == Encoding::Utf16Le ? FE::Utf16Le : FE::Utf16Be) << c.what << " " << order;
+        ini.SetTopic("Other");
+        ini.WriteString("n", "1");
+        ini.Flush();
+        EXPECT_EQ(ReadBytes(path), EncodeUnicode(c.written, e)) << c.what << " " << order;
+        mvb::ProfilingIni again;
+        again.SetFileName(path);
+        EXPECT_EQ(again.Encoding(), ini.Encoding()) << c.what << " " << order;
+        EXPECT_EQ(again.Serialize(), ini.Serialize()) << c.what << " " << order;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniFileUtf16WithoutMark,
+    ::testing::Values(
+        NoMarkCase{"a # comment first", "# comment\n[Sect]\nkey=value\n",
+                   "[Sect]\r\n# comment\r\nkey=value\r\n\r\n[Other]\r\nn=1\r\n\r\n"},
+        NoMarkCase{"a name without = first", "name without equals\n[Sect]\nk=v\n",
+                   "[Sect]\r\nname without equals\r\nk=v\r\n\r\n[Other]\r\nn=1\r\n\r\n"},
+        // 名前=値, [節], 鍵=値
+        NoMarkCase{"a CJK name first",
+                   "\xE5\x90\x8D\xE5\x89\x8D=\xE5\x80\xA4\n[\xE7\xAF\x80]\n\xE9\x8D\xB5=\xE5\x80\xA4\n",
+                   "[\xE7\xAF\x80]\r\n\xE5\x90\x8D\xE5\x89\x8D=\xE5\x80\xA4\r\n"
+                   "\xE9\x8D\xB5=\xE5\x80\xA4\r\n\r\n[Other]\r\nn=1\r\n\r\n"},
+        // [設定], 説明= and three times これは長い説明文です: most units are CJK
+        NoMarkCase{"mostly CJK",
+                   "[\xE8\xA8\xAD\xE5\xAE\x9A]\n\xE8\xAA\xAC\xE6\x98\x8E="
+                   "\xE3\x81\x93\xE3\x82\x8C\xE3\x81\xAF\xE9\x95\xB7\xE3\x81\x84\xE8\xAA\xAC\xE6\x98\x8E\xE6\x96\x87\xE3\x81\xA7\xE3\x81\x99"
+                   "\xE3\x81\x93\xE3\x82\x8C\xE3\x81\xAF\xE9\x95\xB7\xE3\x81\x84\xE8\xAA\xAC\xE6\x98\x8E\xE6\x96\x87\xE3\x81\xA7\xE3\x81\x99"
+                   "\xE3\x81\x93\xE3\x82\x8C\xE3\x81\xAF\xE9\x95\xB7\xE3\x81\x84\xE8\xAA\xAC\xE6\x98\x8E\xE6\x96\x87\xE3\x81\xA7\xE3\x81\x99\n",
+                   "[\xE8\xA8\xAD\xE5\xAE\x9A]\r\n\xE8\xAA\xAC\xE6\x98\x8E="
+                   "\xE3\x81\x93\xE3\x82\x8C\xE3\x81\xAF\xE9\x95\xB7\xE3\x81\x84\xE8\xAA\xAC\xE6\x98\x8E\xE6\x96\x87\xE3\x81\xA7\xE3\x81\x99"
+                   "\xE3\x81\x93\xE3\x82\x8C\xE3\x81\xAF\xE9\x95\xB7\xE3\x81\x84\xE8\xAA\xAC\xE6\x98\x8E\xE6\x96\x87\xE3\x81\xA7\xE3\x81\x99"
+                   "\xE3\x81\x93\xE3\x82\x8C\xE3\x81\xAF\xE9\x95\xB7\xE3\x81\x84\xE8\xAA\xAC\xE6\x98\x8E\xE6\x96\x87\xE3\x81\xA7\xE3\x81\x99"
+                   "\r\n\r\n[Other]\r\nn=1\r\n\r\n"},
+        // U+0A0A and U+0D0A: units made of CR and LF bytes (0A 0A, 0A 0D
+        // little-endian, 0D 0A big-endian) that are characters, not line ends
+        NoMarkCase{"a value U+0A0A", "[S]\nk=\xE0\xA8\x8A\n",
+                   "[S]\r\nk=\xE0\xA8\x8A\r\n\r\n[Other]\r\nn=1\r\n\r\n"},
+        NoMarkCase{"a value U+0D0A", "[S]\r\nk=\xE0\xB4\x8A\r\n",
+                   "[S]\r\nk=\xE0\xB4\x8A\r\n\r\n[Other]\r\nn=1\r\n\r\n"}));
+
+// A file without a named section, in any encoding or read as ANSI for want
+// of one (UTF-16 with a control character): the store can place none of its
+// lines, and a Flush keeps them all, as the bytes they were read from, ahead
+// of what the store writes.
+struct UnplacedCase {
+    const char* what;
+    std::string bytes;
+    std::string written;  // after [Other] n=1 was written
+};
+
+void PrintTo(const UnplacedCase& c, std::ostream* os) { *os << c.what; }
+
+class IniFileUnplaced : public ::testing::TestWithParam<UnplacedCase> {};
+
+TEST_P(IniFileUnplaced, AFlushKeepsEveryLineOfAFileWithoutANamedSection) {
+    const UnplacedCase& c = GetParam();
+    TempFolder dir;
+    std::string path = dir.Path("unplaced.ini");
+    WriteBytes(path, c.bytes);
+    mvb::ProfilingIni ini;
+    ini.SetFileName(path);
+    ini.SetTopic("Other");
+    ini.WriteString("n", "1");
+    ini.Flush();
+    EXPECT_EQ(ReadBytes(path), c.written) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniFileUnplaced,
+    ::testing::Values(
+        UnplacedCase{"ANSI lines without a header", "k=1\r\n;c\r\nx\r\n", "k=1\r\n;c\r\nx\r\n" + Other},
+        UnplacedCase{"ANSI without a line end at the end", "k=1\nx", "k=1\nx\r\n" + Other},
+        UnplacedCase{"a header without lines", "[A]\r\n", "[A]\r\n" + Other},
+        UnplacedCase{"UTF-8 with mark", "\xEF\xBB\xBF k=\xCE\xB1\r\n",
+                     "\xEF\xBB\xBF k=\xCE\xB1\r\n" + EncodeUnicode(Other, Encoding::Utf8Mark).substr(3)},
+        UnplacedCase{"UTF-16 LE without mark read as ANSI",
+                     EncodeUnicode("#\x01 c\n[S]\nk=v\n", Encoding::Utf16Le),
+                     EncodeUnicode("#\x01 c\n[S]\nk=v\n", Encoding::Utf16Le) + "\r\n" + Other},
+        UnplacedCase{"UTF-16 BE without mark read as ANSI",
+                     EncodeUnicode("[S]\nk=\x01\n", Encoding::Utf16Be),
+                     EncodeUnicode("[S]\nk=\x01\n", Encoding::Utf16Be) + Other}));
+
+// A NUL character in a file with a mark (U+0000 in UTF-16, a zero byte in
+// UTF-8) is a character of its line, as a NUL byte is in an ANSI file: the
+// text goes on after it, and a Flush keeps every line.
+TEST(IniFile, ANulInAMarkedFileDoesNotEndItsText) {
+    const std::string text("[A]\r\nk=v\0w\r\n[B]\r\nx=1\r\n", 22);
+    const std::string written("[A]\r\nk=v\0w\r\n\r\n[B]\r\nx=1\r\n\r\n[Other]\r\nn=1\r\n\r\n", 42);
+    for (Encoding e : {Encoding::Utf8Mark, Encoding::Utf16LeMark, Encoding::Utf16BeMark}) {
+        SCOPED_TRACE(static_cast<int>(e));
+        TempFolder dir;
+        std::string path = dir.Path("zero.ini");
+        WriteBytes(path, EncodeUnicode(text, e));
+        mvb::ProfilingIni ini;
+        ini.SetFileName(path);
+        String value;
+        ini.SetTopic("B");
+        ini.ReadString("x", value);
+        EXPECT_EQ(value, "1");
+        ini.SetTopic("A");
+        ini.ReadString("k", value);
+        EXPECT_EQ(value, String("v\0w", 3));
+        ini.SetTopic("Other");
+        ini.WriteString("n", "1");
+        ini.Flush();
+        EXPECT_EQ(ReadBytes(path), EncodeUnicode(written, e));
+    }
+}
 
 // A control character written into a UTF-16 file without a mark would make
 // the file read as ANSI next time: the file is written with the mark.

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "[A]\nk=1\nj=0\nk=2\n", {"A"}, CrLf({"[A]", "k=2", "j=0", "k=2", ""})},
         LoadCase{"a value line without a name is not written", "[A]\n=5\nk=1\n", {"A"},
                  CrLf({"[A]", "k=1", ""})},
-        LoadCase{"lines without any header are dropped", "a=1\nb=2\n", {}, ""},
+        LoadCase{"lines without any header are kept as they were read", "a=1\nb=2\n", {}, "a=1\nb=2\n"},
         LoadCase{"an empty text gives an empty model", "", {}, ""}));
 
 TEST(IniFormat, SectionNamesCompareWithoutCaseButValueNamesWithCase) {
@@ -186,8 +186,15 @@ INSTANTIATE_TEST_SUITE_P(
                    String("[\0A\0\x01\0]\0", 8)},
         DecodeCase{"without mark an unpaired surrogate is ANSI", String("[\0\0\xD8]\0", 6),
                    String("[\0\0\xD8]\0", 6)},
-        DecodeCase{"without mark a first line that is neither header nor name line is ANSI",
-                   String("x\0y\0", 4), String("x\0y\0", 4)},
+        DecodeCase{"without mark a first line of any kind is UTF-16", String("x\0y\0", 4), "xy"},
+        DecodeCase{"without mark zero bytes in both places are ANSI", String("x\0\0y", 4), String("x\0\0y", 4)},
+        DecodeCase{"without mark an ANSI CR LF read as one unit is ANSI", String("x\0\r\n", 4),
+                   String("x\0\r\n", 4)},
+        DecodeCase{"without mark line ends beside letters are ANSI", String("=\0k\r\n=", 6), String("=\0k\r\n=", 6)},
+        DecodeCase{"without mark a NUL before a CR of ANSI text is ANSI", String("[S]\r\nk=v\0\r\nj=1\r\n", 16),
+                   String("[S]\r\nk=v\0\r\nj=1\r\n", 16)},
+        DecodeCase{"without mark a CJK text is UTF-16 LE", String("\x0DT\x0DR=\0$P\n\0", 10), "?\?=?\n"},
+        DecodeCase{"without mark a CJK text is UTF-16 BE", String("T\x0DR\x0D\0=P$\0\n", 10), "?\?=?\n"},
         DecodeCase{"ANSI unchanged", "[A]\nk=\xE4", "[A]\nk=\xE4"},
         DecodeCase{"UTF-8 without mark is taken as ANSI", "k=\xC3\xA4", "k=\xC3\xA4"},
         DecodeCase{"the first byte of the UTF-8 mark, then a zero byte: UTF-16 LE",

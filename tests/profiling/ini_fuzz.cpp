@@ -4,8 +4,9 @@
 // the same sections in the same order with the same named lines. The one
 // difference allowed is the load rule that drops an empty last section.
 // Bytes taken as UTF-8 or UTF-16 are also parsed with the model keeping
-// them: the bytes it writes are taken in the same encoding and decode to
-// the text Serialize writes.
+// them: the bytes a Flush writes of it are taken in the same encoding (UTF-16
+// without a mark may gain the mark, when the text written no longer reads as
+// UTF-16 without it) and decode to the text Serialize writes.
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -59,9 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         model.Parse(mvb::ProfilingIni::DecodeText(data, size),
                     mvb::String(reinterpret_cast<const char*>(data), size), encoding);
         const mvb::String serialized = model.Serialize();
-        const mvb::String written = model.Encode();
+        const mvb::String written = mvb::ProfilingIni::ModelBytes(model, encoding);
         if (!serialized.empty()) {
-            if (mvb::ProfilingIni::EncodingOf(written.data(), written.size()) != encoding) std::abort();
+            const mvb::IniEncoding back = mvb::ProfilingIni::EncodingOf(written.data(), written.size());
+            const mvb::IniEncoding marked = encoding == mvb::IniEncoding::Utf16Le   ? mvb::IniEncoding::Utf16LeMark
+                                            : encoding == mvb::IniEncoding::Utf16Be ? mvb::IniEncoding::Utf16BeMark
+                                                                                    : encoding;
+            if (back != encoding && back != marked) std::abort();
             if (mvb::ProfilingIni::DecodeText(written.data(), written.size()) != serialized) std::abort();
         }
     }

@@ -188,7 +188,7 @@ TEST(IniModelEncode, TheBytesWrittenReadBackAsTheTextTheModelHolds) {
             utf8 += token.utf8;
             utf16 += token.utf16;
         }
-        if (random() % 20 == 0) {  // a zero unit ends the text that is read
+        if (random() % 20 == 0) {  // a zero unit: a NUL character of the text
             utf8.insert(utf8.size() / 2, 1, '\0');
             utf16.insert(utf16.size() / 2, 1, u'\0');
         }

@@ -2,6 +2,7 @@
 // topics, enumeration and deletion.
 #include <gtest/gtest.h>
 
+#include "profiling/topic.h"
 #include "profiling_fixture.h"
 
 using mvb::TextList;
@@ -73,7 +74,7 @@ TEST_P(IniEnumTopics, ListsEachChildOnceInFileOrder) {
 INSTANTIATE_TEST_SUITE_P(Cases, IniEnumTopics,
                          ::testing::Values(EnumCase{"A", {"B", "D"}}, EnumCase{"A\\B", {"C"}},
                                            EnumCase{"General", {"A", "X"}},
-                                           EnumCase{"X", {}}, EnumCase{"a", {}}));
+                                           EnumCase{"X", {}}, EnumCase{"a", {"B", "D"}}));
 
 TEST(IniDeletion, DeleteTopicRemovesTheTopicAndItsSubTopics) {
     LoadedIni f(Tree);
@@ -83,6 +84,41 @@ TEST(IniDeletion, DeleteTopicRemovesTheTopicAndItsSubTopics) {
     EXPECT_TRUE(f.ini.Modified());
     EXPECT_EQ(f.ini.SectionOrder(), (TextList{"X"}));
     EXPECT_EQ(f.Written(), CrLf({"[X]", "x=1", ""}));
+}
+
+// Sub-topics are found by the topic's name as sections are: without regard
+// to case. A sibling whose name only begins with the topic's stays.
+TEST(IniDeletion, DeleteTopicTakesSubTopicsWhateverTheCaseOfTheirPrefix) {
+    LoadedIni f("[P]\na=1\n[p\\c]\nc=1\n[P\\D\\e]\ne=1\n[Px\\c]\nx=1\n[Q]\nq=1\n");
+    f.ini.SetTopic("P");
+    TextList children;
+    f.ini.EnumTopics(children);
+    EXPECT_EQ(children, (TextList{"c", "D"}));
+    f.ini.DeleteTopic();
+    EXPECT_EQ(f.ini.SectionOrder(), (TextList{"Px\\c", "Q"}));
+    EXPECT_EQ(f.Written(), CrLf({"[Px\\c]", "x=1", "", "[Q]", "q=1", ""}));
+}
+
+// Deleting a topic that has no section, neither its own nor below it, leaves
+// the store unchanged: nothing to write, the file is not touched.
+TEST(IniDeletion, DeleteTopicThatRemovesNothingChangesNothing) {
+    for (const char* missing : {"Missing", "A\\Missing", "Ax"}) {
+        LoadedIni f("[A]\na=1\n[A\\B]\nb=1\n");
+        f.ini.SetTopic(missing);
+        f.ini.DeleteTopic();
+        EXPECT_FALSE(f.ini.Modified()) << missing;
+        EXPECT_EQ(f.ini.CurrentTopic(), "") << missing;
+        f.ini.file = "untouched";
+        EXPECT_TRUE(f.ini.Flush());
+        EXPECT_EQ(f.ini.file, "untouched") << missing;
+    }
+    // The same through a topic handle.
+    LoadedIni f("[A]\na=1\n");
+    mvb::Topic* a = f.ini.OpenRootTopic("A");
+    f.ini.Flush();
+    ASSERT_FALSE(f.ini.Modified());
+    a->DeleteSubTopic("Missing");
+    EXPECT_FALSE(f.ini.Modified());
 }
 
 TEST(IniDeletion, DeleteValueRemovesOneEntryOnly) {

@@ -64,6 +64,30 @@ std::string NulCases() {
     return s;
 }
 
+// UTF-16 files with a mark, in both orders: read as their text and written
+// back in UTF-16 with the mark. (Without a mark Wine's calls read UTF-16 as
+// ANSI; the engine's own tests cover those files.)
+std::string Utf16Cases() {
+    const std::string reads = Call("gs", {"S", "k", "*"}, 50) + Call("gs", {"S", nullptr, "*"}, 50) +
+                              Call("gsec", {"S"}, 50) + Call("gs", {nullptr, nullptr, ""}, 50);
+    const std::string text = "[S]\r\nk=v\r\n j = 2 \r\n;c\r\n[T]\r\nt=1\r\n";
+    std::string s;
+    for (const bool big : {false, true}) {
+        std::string file = big ? "\xFE\xFF" : "\xFF\xFE";
+        for (char c : text) {
+            file += big ? '\0' : c;
+            file += big ? c : '\0';
+        }
+        const std::string hex = mvb_test::Hex(file);
+        const std::string name = big ? "utf16-be" : "utf16-le";
+        s += "case " + name + "\nfile " + hex + "\n" + reads + Call("ws", {"S", "n", "1"}) + reads;
+        s += "case " + name + "-written\nfile " + hex + "\n" + Call("ws", {"S", "k", "new"}) + reads;
+        s += "case " + name + "-deleted\nfile " + hex + "\n" + Call("ws", {"S", "k", nullptr}) +
+             Call("ws", {"T", nullptr, nullptr}) + reads;
+    }
+    return s;
+}
+
 std::string HandPicked() {
     std::string s;
     std::string reads;
@@ -131,6 +155,7 @@ std::string HandPicked() {
     s += Case("long-value", "[S]\r\n", Call("ws", {"S", "k", longValue.c_str()}) + Call("gs", {"S", "k", ""}, 512));
     s += Case("flush", "[S]\r\nk=v\r\n", Call("ws", {nullptr, nullptr, nullptr}));
     s += NulCases();
+    s += Utf16Cases();
     return s;
 }
 

@@ -78,7 +78,9 @@ TEST(IniFileFaults, MissingFolderKeepsTheChangesUntilTheFolderExists) {
     EXPECT_EQ(ReadBytes(path), changed.expected);
 }
 
-TEST(IniFileFaults, FileThatVanishesBetweenLoadAndFlushIsWrittenAgainWhole) {
+// A file removed since the load is empty now: the Flush makes it again with
+// the store's own change only, and the store then holds what it wrote.
+TEST(IniFileFaults, FileThatVanishesBetweenLoadAndFlushGetsOnlyTheStoresChange) {
     TempFolder dir;
     const std::string path = dir.Path("a.ini");
     WriteBytes(path, kOriginal);
@@ -86,11 +88,11 @@ TEST(IniFileFaults, FileThatVanishesBetweenLoadAndFlushIsWrittenAgainWhole) {
     std::filesystem::remove(path);
 
     EXPECT_TRUE(changed.ini.Flush());
-    EXPECT_EQ(ReadBytes(path), changed.expected);
-    String value;
+    EXPECT_EQ(ReadBytes(path), CrLf({"[A]", "y=2", ""}));
+    String value = "none";
     changed.ini.SetTopic("B");
     changed.ini.ReadString("z", value);
-    EXPECT_EQ(value, "3");
+    EXPECT_EQ(value, "");
 }
 
 TEST(IniFileFaults, FullDiskLeavesTheOldFileWholeAndTheNextFlushWritesEverything) {
