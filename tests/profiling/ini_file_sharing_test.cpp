@@ -203,7 +203,9 @@ TEST(IniFileSharing, FlushKeepsPermissionsOwnerAndLinks) {
     const std::string target = dir.Path("target.ini"), link = dir.Path("link.ini");
     WriteBytes(target, kOriginal);
     chmod(target.c_str(), 0640);
-    if (geteuid() == 0) ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+    }
     struct stat before;
     ASSERT_EQ(stat(target.c_str(), &before), 0);
     fs::create_symlink("target.ini", link);
