@@ -274,6 +274,15 @@ def users(java, api_jar, tests_jar):
         def run(tmp, uid):
             return java_run(java, tmp, f"{api_jar}:{tests_jar}", "com.morvane.test.LastErrorMain", user=uid)
 
+        def first_run(what):
+            """A shared tmpdir the victim has loaded from once, and the name of
+            the one folder that made (None when it made no one folder)."""
+            tmp = shared_tmp(what.replace(" ", "-"))
+            first = run(tmp, victim)
+            names = os.listdir(tmp)
+            check(first.stdout == "TzbGetLastError: 128\n" and len(names) == 1, f"{what}: a first run", first.stderr)
+            return tmp, names[0] if len(names) == 1 else None
+
         probe = run(shared_tmp("probe"), victim)
         if "Error: Could not find or load main class" in probe.stderr or "Permission denied" in probe.stderr:
             print("skipped: the build tree cannot be read by an unprivileged account\n" + probe.stderr)
@@ -292,18 +301,15 @@ def users(java, api_jar, tests_jar):
                   ("a folder of its own open to all", ["mkdir", "-m", "777"]),
                   ("a link to a folder of its own", ["sh", "-c", 'mkdir -m 700 "$1.x" && ln -s "$1.x" "$1"', "-"])]
         for what, take in takers:
-            tmp = shared_tmp(what.replace(" ", "-"))
-            first = run(tmp, victim)
-            names = os.listdir(tmp)
-            check(first.stdout == "TzbGetLastError: 128\n" and len(names) == 1, f"{what}: a first run", first.stderr)
-            if len(names) != 1:
+            tmp, name = first_run(what)
+            if name is None:
                 continue
-            shutil.rmtree(os.path.join(tmp, names[0]))
+            shutil.rmtree(os.path.join(tmp, name))
             subprocess.run(["setpriv", f"--reuid={other}", f"--regid={other}", "--clear-groups", *take,
-                            os.path.join(tmp, names[0])], check=True)
+                            os.path.join(tmp, name)], check=True)
             taken = run(tmp, victim)
             check(taken.stdout == "TzbGetLastError: 128\n", f"{what}: the victim still loads", taken.stderr)
-            own = [f for f in private_folders(tmp, names[0]) if f != names[0]]
+            own = [f for f in private_folders(tmp, name) if f != name]
             check(len(own) == 1 and os.stat(os.path.join(tmp, own[0])).st_uid == victim
                   and stat.S_IMODE(os.stat(os.path.join(tmp, own[0])).st_mode) == 0o700,
                   f"{what}: from a private folder of the victim's", os.listdir(tmp))
@@ -320,13 +326,10 @@ def users(java, api_jar, tests_jar):
                      ("a read-only tmpdir", 0o555, 0o700),
                      ("a read-only folder in a read-only tmpdir", 0o555, 0o500)]
         for what, tmp_mode, folder_mode in read_only:
-            tmp = shared_tmp(what.replace(" ", "-"))
-            first = run(tmp, victim)
-            names = os.listdir(tmp)
-            check(first.stdout == "TzbGetLastError: 128\n" and len(names) == 1, f"{what}: a first run", first.stderr)
-            if len(names) != 1:
+            tmp, name = first_run(what)
+            if name is None:
                 continue
-            os.chmod(os.path.join(tmp, names[0]), folder_mode)
+            os.chmod(os.path.join(tmp, name), folder_mode)
             os.chmod(tmp, tmp_mode)
             before = tree(tmp)
             again = run(tmp, victim)

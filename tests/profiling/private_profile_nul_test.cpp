@@ -8,6 +8,7 @@
 #include "base/private_profile.h"
 #include "profiling_fixture.h"
 
+using mvb_test::EngineValue;
 using mvb_test::ReadBytes;
 using mvb_test::TempFolder;
 using mvb_test::WriteBytes;
@@ -21,12 +22,6 @@ std::string List(const char* section, const std::string& path, bool lines) {
     const std::uint32_t n = lines ? mvb::IniGetSection(section, buffer, sizeof buffer, path.c_str())
                                   : mvb::IniGetString(section, nullptr, "", buffer, sizeof buffer, path.c_str());
     return std::string(buffer, n + 1);
-}
-
-std::string Value(const char* section, const char* key, const std::string& path) {
-    char buffer[100];
-    const std::uint32_t n = mvb::IniGetString(section, key, "*", buffer, sizeof buffer, path.c_str());
-    return std::string(buffer, n);
 }
 
 struct ReadCase {
@@ -55,7 +50,7 @@ TEST(PrivateProfileNul, ANulEndsTheTextOfItsLine) {
         TempFolder dir;
         const std::string path = dir.Path("zero.ini");
         WriteBytes(path, c.file);
-        EXPECT_EQ(Value("S", "k", path), c.value);
+        EXPECT_EQ(EngineValue("S", "k", path), c.value);
         EXPECT_EQ(List("S", path, false), c.keys + '\0');
         EXPECT_EQ(List("S", path, true), c.lines + '\0');
         EXPECT_EQ(List(nullptr, path, false), c.sections + '\0');

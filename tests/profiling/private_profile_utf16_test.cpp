@@ -10,6 +10,7 @@
 #include "base/private_profile.h"
 #include "profiling_fixture.h"
 
+using mvb_test::EngineValue;
 using mvb_test::ReadBytes;
 using mvb_test::TempFolder;
 using mvb_test::WriteBytes;
@@ -29,12 +30,6 @@ std::string Bytes(const std::u16string& text, Form form) {
         out += big ? low : high;
     }
     return out;
-}
-
-std::string Value(const char* section, const char* key, const std::string& path) {
-    char buffer[100];
-    const std::uint32_t n = mvb::IniGetString(section, key, "*", buffer, sizeof buffer, path.c_str());
-    return std::string(buffer, n);
 }
 
 struct Utf16Case {
@@ -63,10 +58,10 @@ TEST(PrivateProfileUtf16, ReadsItsTextAndAWriteKeepsEveryLineInUtf16) {
             TempFolder dir;
             const std::string path = dir.Path("utf16.ini");
             WriteBytes(path, Bytes(c.file, form));
-            EXPECT_EQ(Value(c.section, c.key, path), c.value);
+            EXPECT_EQ(EngineValue(c.section, c.key, path), c.value);
             ASSERT_TRUE(mvb::IniWriteString("Other", "n", "1", path.c_str()));
             EXPECT_EQ(ReadBytes(path), Bytes(c.written, form));
-            EXPECT_EQ(Value(c.section, c.key, path), c.value);
+            EXPECT_EQ(EngineValue(c.section, c.key, path), c.value);
         }
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/private_profile.h"
+
 #ifdef _WIN32
 #include <process.h>
 #else
@@ -81,6 +83,12 @@ void ExpectNamesFoundByEverySpelling(const std::function<std::unique_ptr<NamedVa
         v->Delete(other);
         EXPECT_EQ(v->Read("k"), "1");
     }
+}
+
+std::string EngineValue(const char* section, const char* key, const std::string& path) {
+    char buffer[100];
+    const std::uint32_t n = mvb::IniGetString(section, key, "*", buffer, sizeof buffer, path.c_str());
+    return std::string(buffer, n);
 }
 
 std::string ReadBytes(const std::string& path) {

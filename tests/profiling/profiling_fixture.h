@@ -113,4 +113,8 @@ void ExpectNamesFoundByEverySpelling(const std::function<std::unique_ptr<NamedVa
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 
+// What the private-profile engine reads for a value of the file, "*" when
+// it is missing.
+std::string EngineValue(const char* section, const char* key, const std::string& path);
+
 }  // namespace mvb_test
